@@ -1,0 +1,22 @@
+// The field table of the three form pages, field display and help lines.
+#pragma once
+
+// Draws one field (0-31, 100-115); highlight 1 draws the value in colour 42,
+// help 1 also shows its help lines.
+void dsp_pos(int field, int highlight, int help);
+// Help entry: below 100 the form table (0-34), else the heading table (100-116).
+void show_help(int entry);
+
+enum FieldKind { field_number, field_choice, field_text };
+
+struct FieldSpec {
+    int row;
+    int value_column;
+    int width;
+    FieldKind kind;
+    int label_column;                  // choices only
+    const char* const* labels;         // choices only
+    int label_count;
+};
+// Geometry of a field number, or nullptr when it is not in the tables.
+const FieldSpec* field_spec(int field);
