@@ -8,7 +8,7 @@
 
 #include "console/sjis_text.hpp"
 #include "launcher/directory.hpp"
-#include "tests/support/drive_fixture.hpp"
+#include "tests/support/launcher_fixture.hpp"
 
 namespace {
 
@@ -106,9 +106,9 @@ TEST(FormatLine, ATenDigitSizeStaysInsideTheBuffer) {
 // ---- read_directory ----
 
 TEST(ReadDirectory, ASubdirectoryWithNothingElseIsJustThePair) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("EMPTY");
-    DriveD::start_in("D:\\EMPTY");
+    LauncherDrive::start_in("D:\\EMPTY");
     std::uint16_t count = read_directory();
     ASSERT_EQ(count, 2);
     EXPECT_EQ(file_table[0].kind, 3);
@@ -119,13 +119,13 @@ TEST(ReadDirectory, ASubdirectoryWithNothingElseIsJustThePair) {
 }
 
 TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
-    DriveD d;
+    LauncherDrive d;
     d.make_file("b.txt");
     d.make_dir("ZDIR");
     d.make_file("A.TXT");
     d.make_dir("adir");
     d.make_file("a-very-long-name.text");  // no short name: not listed
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     start_cursor = 7;
     file_table[3].marked = 1;
     std::uint16_t count = read_directory();
@@ -141,8 +141,8 @@ TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
 }
 
 TEST(ReadDirectory, AnEmptyRootListsNothing) {
-    DriveD d;
-    DriveD::start_in("D:\\");
+    LauncherDrive d;
+    LauncherDrive::start_in("D:\\");
     start_cursor = 1;
     EXPECT_EQ(read_directory(), 0);
     EXPECT_EQ(start_cursor, 0);
@@ -160,7 +160,7 @@ class ReadDirectoryLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
     const LimitCase& c = GetParam();
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("SUB");
     std::string base = std::string(c.where) == "D:\\" ? "" : "SUB/";
     char name[16];
@@ -172,7 +172,7 @@ TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
         std::snprintf(name, sizeof name, "F%04d.TXT", i);
         d.make_file(base + name);
     }
-    DriveD::start_in(c.where);
+    LauncherDrive::start_in(c.where);
     std::uint16_t count = read_directory();
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(name_of(static_cast<std::uint16_t>(count - 1)), c.last);
@@ -199,13 +199,13 @@ class ReadDirectoryCriticalError : public ::testing::TestWithParam<FaultCase> {}
 
 TEST_P(ReadDirectoryCriticalError, SkipsThatResultAndGoesOn) {
     const FaultCase& c = GetParam();
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("SUB");
     d.make_dir("SUB/ONE");
     d.make_dir("SUB/TWO");
     d.make_file("SUB/A.TXT");
     d.make_file("SUB/B.TXT");
-    DriveD::start_in("D:\\SUB");
+    LauncherDrive::start_in("D:\\SUB");
     // Directory pass: ".", "..", A.TXT, B.TXT, ONE, TWO, end (steps 1-7);
     // file pass: A.TXT, B.TXT, end (steps 8-10).
     fault_arm(FaultPoint::find_step, c.nth);
@@ -219,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadDirectoryCriticalError,
                                            FaultCase{8, "A.TXT", 5}, FaultCase{9, "B.TXT", 5}));
 
 TEST(ReadDirectory, ACriticalErrorOnAnEmptyAnswerAddsNothing) {
-    DriveD d;
+    LauncherDrive d;
     d.make_file("A.TXT");
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     // Steps: A.TXT, end (directory pass); A.TXT, then the failing step that
     // answers 0 with nothing in it, then the end.
     fault_arm(FaultPoint::find_step, 4);
@@ -232,9 +232,9 @@ TEST(ReadDirectory, ACriticalErrorOnAnEmptyAnswerAddsNothing) {
 // ---- refresh_cwd, change_dir, locate_remembered ----
 
 TEST(RefreshCwd, ReadsThePathAndTheDrive) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("DOCS");
-    DriveD::start_in("D:\\DOCS");
+    LauncherDrive::start_in("D:\\DOCS");
     EXPECT_STREQ(cwd_path, "D:\\DOCS");
     EXPECT_EQ(drive_index, 3);
     dos_map_drive('J', d.dir.path.c_str());
@@ -251,12 +251,12 @@ std::uint16_t index_named(const char* name) {
 }
 
 TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("L1");
     d.make_dir("L1/L2");
     d.make_dir("L1/L2/L3");
     d.make_dir("L1/L2/A2");
-    DriveD::start_in("D:\\L1\\L2\\L3");
+    LauncherDrive::start_in("D:\\L1\\L2\\L3");
 
     struct Step {
         const char* path;
@@ -291,11 +291,11 @@ TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
 }
 
 TEST(ChangeDir, ANameTooLongToRememberIsNotRemembered) {
-    DriveD d;
+    LauncherDrive d;
     std::string long_name(70, 'n');
     d.make_dir(long_name);
     std::string deep = "D:\\" + long_name;
-    DriveD::start_in(deep.c_str());
+    LauncherDrive::start_in(deep.c_str());
     entry_count = read_directory();
     ASSERT_EQ(file_table[1].kind, 2);
     std::strcpy(remembered_dir, "OLD");
@@ -305,7 +305,7 @@ TEST(ChangeDir, ANameTooLongToRememberIsNotRemembered) {
 }
 
 TEST(ChangeDir, AVeryLongPathIsHandledWhole) {
-    DriveD d;
+    LauncherDrive d;
     // A path far beyond 64 bytes: the working copy holds it all.
     std::string relative, dos = "D:";
     for (int i = 0; i < 12; ++i) {
@@ -313,7 +313,7 @@ TEST(ChangeDir, AVeryLongPathIsHandledWhole) {
         dos += "\\LEVEL" + std::to_string(i);
         d.make_dir(relative);
     }
-    DriveD::start_in(dos.c_str());
+    LauncherDrive::start_in(dos.c_str());
     ASSERT_STREQ(cwd_path, dos.c_str());
     entry_count = read_directory();
     change_dir(1);
@@ -322,9 +322,9 @@ TEST(ChangeDir, AVeryLongPathIsHandledWhole) {
 }
 
 TEST(ChangeDir, AFailedChangeLeavesTheDirectory) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("GONE");
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     entry_count = read_directory();
     ASSERT_EQ(name_of(0), "GONE");
     ::rmdir(d.dir.file("GONE").c_str());

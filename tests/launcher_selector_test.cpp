@@ -9,7 +9,7 @@
 #include "console/sjis_text.hpp"
 #include "launcher/directory.hpp"
 #include "launcher/selector.hpp"
-#include "tests/support/drive_fixture.hpp"
+#include "tests/support/launcher_fixture.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string shown_name(int i) {
     return name;
 }
 
-void make_files(const DriveD& d, int count, const std::string& where = "") {
+void make_files(const LauncherDrive& d, int count, const std::string& where = "") {
     char name[16];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "F%03d.TXT", i);
@@ -54,10 +54,10 @@ std::string top_name() { return sim::text_at(2, 6, 12); }
 // ---- the frame and a listing ----
 
 TEST(FileSelector, DrawsTheFrameAndTheListing) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("DOCS");
     d.make_file("DOCS/MEMO.TXT", "hello");
-    DriveD::start_in("D:\\DOCS");
+    LauncherDrive::start_in("D:\\DOCS");
     run_selector({});
     EXPECT_EQ(sim::row(0), std::string(15, ' ') + "ＱＸ．ＥＸＥカスタマイズユーティリティ　Version 1.33"_sj +
                                std::string(80 - 15 - 52, ' '));
@@ -83,18 +83,18 @@ TEST(FileSelector, DrawsTheFrameAndTheListing) {
 }
 
 TEST(FileSelector, TheInfoLineShowsTheAttributeLetters) {
-    DriveD d;
+    LauncherDrive d;
     d.make_file("RO.TXT");
     ::chmod(d.dir.file("RO.TXT").c_str(), 0444);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({});
     EXPECT_EQ(sim::text_at(7, 3, 12), "RO      .TXT");
     EXPECT_EQ(sim::text_at(45, 3, 7), "R _ _ A");
 }
 
 TEST(FileSelector, AnEmptyListingShowsTheNoticeAndIgnoresMoves) {
-    DriveD d;
-    DriveD::start_in("D:\\");
+    LauncherDrive d;
+    LauncherDrive::start_in("D:\\");
     run_selector({down, up, right, page_up, page_down, space, enter, shift_down});
     EXPECT_EQ(sim::text_at(2, 6, 34), "ﾌｧｲﾙｶﾞｱﾘﾏｾﾝ                       "_sj);
     EXPECT_TRUE(sim::cell(2, 6).reverse);
@@ -116,9 +116,9 @@ class SelectorMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(SelectorMoves, PutTheCursorAndPage) {
     const MoveCase& c = GetParam();
-    DriveD d;
+    LauncherDrive d;
     make_files(d, c.count);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector(c.keys);
     EXPECT_EQ(top_name(), shown_name(c.top));
     EXPECT_EQ(info_name(), shown_name(c.cursor));
@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- marking ----
 
 TEST(FileSelector, MarksUpToFifteenFiles) {
-    DriveD d;
+    LauncherDrive d;
     make_files(d, 20);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     std::vector<Key> keys(16, space);
     run_selector(keys);
     EXPECT_EQ(sim::text_at(70, 2, 4), "  15");
@@ -174,9 +174,9 @@ TEST(FileSelector, MarksUpToFifteenFiles) {
 }
 
 TEST(FileSelector, SpaceAgainUnmarksAndShiftSpacePagesOn) {
-    DriveD d;
+    LauncherDrive d;
     make_files(d, 40);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({space, up, space, space, shift_space});
     // record 0 marked, unmarked, marked again; then record 1 marked with Shift
     EXPECT_EQ(file_table[0].marked, 1);
@@ -187,10 +187,10 @@ TEST(FileSelector, SpaceAgainUnmarksAndShiftSpacePagesOn) {
 }
 
 TEST(FileSelector, SpaceOnADirectoryOnlyMoves) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("ADIR");
     make_files(d, 2);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({space, enter});
     EXPECT_EQ(file_table[0].marked, 0);
     EXPECT_EQ(file_table[1].marked, 1);  // Enter on a file marks it as Space does
@@ -202,12 +202,12 @@ TEST(FileSelector, SpaceOnADirectoryOnlyMoves) {
 // ---- directories ----
 
 TEST(FileSelector, EnterWalksDownAndUpToTheDirectoryLeft) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("SUB");
     for (int i = 0; i < 40; ++i) d.make_dir("SUB/D" + std::to_string(100 + i));
     d.make_dir("SUB/D139/INNER");
     make_files(d, 3, "SUB/D139/");
-    DriveD::start_in("D:\\SUB");
+    LauncherDrive::start_in("D:\\SUB");
     // D139 is record 41: page 2, slot 7. Into it, mark three files, back up.
     run_selector({page_up, down, down, down, down, down, down, enter, down, down, space, space, space,
                   up, up, up, up, up, enter});
@@ -220,10 +220,10 @@ TEST(FileSelector, EnterWalksDownAndUpToTheDirectoryLeft) {
 }
 
 TEST(FileSelector, EnterOnThisDirectoryDoesNothing) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("SUB");
     make_files(d, 2, "SUB/");
-    DriveD::start_in("D:\\SUB");
+    LauncherDrive::start_in("D:\\SUB");
     run_selector({up, enter});
     EXPECT_STREQ(cwd_path, "D:\\SUB");
     EXPECT_EQ(info_name(), "このﾃﾞｨﾚｸﾄﾘ "_sj);
@@ -231,10 +231,10 @@ TEST(FileSelector, EnterOnThisDirectoryDoesNothing) {
 }
 
 TEST(FileSelector, MarksAreGoneAfterEnteringAnotherDirectory) {
-    DriveD d;
+    LauncherDrive d;
     d.make_dir("ADIR");
     make_files(d, 3);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({down, space, space, space, up, up, up, up, enter});
     EXPECT_STREQ(cwd_path, "D:\\ADIR");
     EXPECT_EQ(sim::text_at(70, 2, 4), "   0");
@@ -242,13 +242,13 @@ TEST(FileSelector, MarksAreGoneAfterEnteringAnotherDirectory) {
 }
 
 TEST(FileSelector, LeavingGoesBackToTheStartUpDriveAndDirectory) {
-    DriveD d;
+    LauncherDrive d;
     TempDir other;
     write_host_file(other.file("E.TXT"), "e");
     dos_map_drive('E', other.path.c_str());
     d.make_dir("SUB");
     d.make_dir("SUB/DEEP");
-    DriveD::start_in("D:\\SUB");
+    LauncherDrive::start_in("D:\\SUB");
     for (std::uint16_t leave : {key_esc, key_f(10)}) {
         push({down, enter});  // into DEEP
         push({{static_cast<std::uint16_t>(key_word_for_char('L'))}, right, enter});
@@ -265,9 +265,9 @@ TEST(FileSelector, LeavingGoesBackToTheStartUpDriveAndDirectory) {
 // ---- the drive line ----
 
 TEST(FileSelector, ChoosingADriveThenEscChangesNothing) {
-    DriveD d;
+    LauncherDrive d;
     make_files(d, 3);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({down, {static_cast<std::uint16_t>(key_word_for_char('L'))}, right, right, esc});
     EXPECT_EQ(sim::row(23), std::string(80, ' '));
     EXPECT_EQ(info_name(), shown_name(1));
@@ -276,12 +276,12 @@ TEST(FileSelector, ChoosingADriveThenEscChangesNothing) {
 }
 
 TEST(FileSelector, ChoosingAnotherDriveListsIt) {
-    DriveD d;
+    LauncherDrive d;
     make_files(d, 3);
     TempDir other;
     write_host_file(other.file("ONLY.TXT"), "e");
     dos_map_drive('E', other.path.c_str());
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     run_selector({down, space, {key_f(1)}, right, enter});
     EXPECT_EQ(sim::row(23), std::string(80, ' '));
     EXPECT_EQ(sim::text_at(7, 2, 3), "E:\\");
@@ -291,9 +291,9 @@ TEST(FileSelector, ChoosingAnotherDriveListsIt) {
 }
 
 TEST(FileSelector, ARefusedDriveKeepsTheDriveThatStayedCurrent) {
-    DriveD d;
+    LauncherDrive d;
     make_files(d, 3);
-    DriveD::start_in("D:\\");
+    LauncherDrive::start_in("D:\\");
     // A: is not mapped: selecting it fails and D: stays current.
     run_selector({down, {static_cast<std::uint16_t>(key_word_for_char('l'))}, left, left, left, enter});
     EXPECT_EQ(sim::text_at(7, 2, 3), "D:\\");
@@ -311,8 +311,8 @@ class DriveLine : public ::testing::TestWithParam<DriveLineCase> {};
 
 TEST_P(DriveLine, HighlightsTheChosenLabel) {
     const DriveLineCase& c = GetParam();
-    DriveD d;
-    DriveD::start_in("D:\\");
+    LauncherDrive d;
+    LauncherDrive::start_in("D:\\");
     drive_index = c.start;
     push(c.keys);
     ASSERT_TRUE(sim::run([] { select_drive(); }));  // still choosing
@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriveLine,
                                            DriveLineCase{-1, {left}, 0}, DriveLineCase{-1, {enter}, -1}));
 
 TEST(SelectDrive, EscPutsBackTheDriveItStartedWith) {
-    DriveD d;
-    DriveD::start_in("D:\\");
+    LauncherDrive d;
+    LauncherDrive::start_in("D:\\");
     push({right, right, esc});
     int result = 1;
     ASSERT_FALSE(sim::run([&] { result = select_drive(); }));

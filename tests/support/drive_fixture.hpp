@@ -1,53 +1,53 @@
-// A temporary directory mapped as drive D: and made current, for tests of the
-// directory, selector and launch routines; everything is put back afterwards.
+// A fixture for tests of the host file services: a temporary directory mapped
+// as drive D:, and everything the services keep put back afterwards (the
+// process's directory, the drive map, the fault seam, the critical-error hook).
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
-#include "app/lifecycle.hpp"
-#include "launcher/directory.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/drives.hpp"
 #include "platform/host/files/faults.hpp"
-#include "platform/sim/sim.hpp"
 #include "tests/support/sim_test.hpp"
 
-struct DriveD {
-    TempDir dir;
+class DriveFixture : public ::testing::Test {
+protected:
+    TempDir temp;
     std::string saved_cwd;
+    std::string root;  // the real path of the temporary directory, D:'s root
 
-    DriveD() {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here)) saved_cwd = here;
-        sim::reset();
-        reset_program_state();
-        fault_clear();
-        install_critical_error_guard();
-        dos_map_drive('D', dir.path.c_str());
-        dos_select_drive(4);
-    }
-    ~DriveD() {
-        fault_clear();
+    void SetUp() override {
+        char buffer[PATH_MAX];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        saved_cwd = buffer;
+        char* real = realpath(temp.path.c_str(), nullptr);
+        ASSERT_NE(real, nullptr);
+        root = real;
+        free(real);
         dos_reset_drives();
-        if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) != 0) {
-        }
+        dos_map_drive('D', root.c_str());
     }
-    DriveD(const DriveD&) = delete;
-    DriveD& operator=(const DriveD&) = delete;
+    void TearDown() override {
+        fault_clear();
+        dos_set_critical_error_handler(nullptr);
+        dos_reset_drives();
+        EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
+        chmod_all_writable(root);
+    }
 
-    // Host helpers, relative to the drive's root.
-    void make_dir(const std::string& relative) const { ::mkdir(dir.file(relative).c_str(), 0755); }
-    void make_file(const std::string& relative, const std::string& bytes = "x") const {
-        write_host_file(dir.file(relative), bytes);
+    std::string host(const std::string& name) const { return root + "/" + name; }
+    void make_dir(const std::string& name) const { ASSERT_EQ(mkdir(host(name).c_str(), 0755), 0); }
+    void make_file(const std::string& name, const std::string& bytes = "x") const {
+        write_host_file(host(name), bytes);
     }
-    // Makes a DOS directory current and records it as the start-up place.
-    static void start_in(const char* dos_path) {
-        dos_change_dir(dos_path);
-        refresh_cwd();
-        for (unsigned i = 0; i < sizeof start_dir; ++i) start_dir[i] = cwd_path[i];
-        start_drive = drive_index;
-    }
+    // Names in a host directory, "." and ".." left out.
+    static std::vector<std::string> names_in(const std::string& directory);
+
+private:
+    static void chmod_all_writable(const std::string& directory);
 };
