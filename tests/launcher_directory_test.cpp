@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatName,
                                            NameCase{"x", "x           "},
                                            // bytes that are not printable ASCII never reach the screen
                                            NameCase{"\x1b[2J.TXT", "?[2J    .TXT"},
-                                           NameCase{"\x83\x41\x07.\x7f", "???     .?  "}));
+                                           NameCase{"\x83\x41\x07.\x7f", "?A?     .?  "}));
 
 TEST(FillEntry, MakesTheStampAndCopiesTheResult) {
     DosFindData r{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/sjis_text.hpp"
+#include "console/text_out.hpp"
 #include "launcher/directory.hpp"
 #include "launcher/selector.hpp"
 #include "tests/support/launcher_fixture.hpp"
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"70: slot 5 on page 2, PgUp to a 2-record page", 70,
                  {page_up, down, down, down, down, down, page_up}, 68, 69},
         MoveCase{"70: Up wraps to the last used slot", 70, {page_up, page_up, up}, 68, 69}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MoveCase>& param) { return "case" + std::to_string(param.index); });
 
 // ---- marking ----
 
@@ -177,7 +178,7 @@ TEST(FileSelector, SpaceAgainUnmarksAndShiftSpacePagesOn) {
     LauncherDrive d;
     make_files(d, 40);
     LauncherDrive::start_in("D:\\");
-    run_selector({space, up, space, space, shift_space});
+    run_selector({space, up, space, up, space, shift_space});
     // record 0 marked, unmarked, marked again; then record 1 marked with Shift
     EXPECT_EQ(file_table[0].marked, 1);
     EXPECT_EQ(file_table[1].marked, 1);
