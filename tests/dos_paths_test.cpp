@@ -144,6 +144,15 @@ TEST_F(DosPaths, EachDriveKeepsItsOwnCurrentDirectory) {
     EXPECT_EQ(current_dir(), "D:\\DOCS");
 }
 
+TEST_F(DosPaths, ADriveWhoseDirectoryWentAwayComesBackAtItsRoot) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    ASSERT_EQ(dos_change_dir("DOCS\\MEMO"), 0);
+    ASSERT_EQ(dos_select_drive(3), 0);
+    ASSERT_EQ(rmdir(host("DOCS/MEMO").c_str()), 0);
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(current_dir(), "D:\\");
+}
+
 TEST_F(DosPaths, SelectDriveRefusesUnmappedDrivesAndLeavesTheCurrentOne) {
     ASSERT_EQ(dos_select_drive(4), 0);
     ASSERT_EQ(dos_change_dir("DOCS"), 0);
