@@ -1,0 +1,37 @@
+// The console driver under arbitrary bytes: the cursor stays on the screen and
+// no half of a double-byte glyph is ever left without its other half.
+#include "platform/screen_model.hpp"
+#include "fuzz/checks.hpp"
+
+namespace {
+
+std::string consistency_failure(const ScreenModel& s) {
+    if (s.cursor_row < 0 || s.cursor_row >= screen_rows || s.cursor_column < 0 || s.cursor_column >= screen_columns)
+        return "cursor off the screen";
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
+            CellPart part = s.cells[r][c].part;
+            if (part == cell_lead && (c + 1 == screen_columns || s.cells[r][c + 1].part != cell_trail))
+                return "lead half without its trail at row " + std::to_string(r) + " column " + std::to_string(c);
+            if (part == cell_trail && (c == 0 || s.cells[r][c - 1].part != cell_lead))
+                return "trail half without its lead at row " + std::to_string(r) + " column " + std::to_string(c);
+        }
+    return {};
+}
+
+}  // namespace
+
+std::string check_console_driver(const std::uint8_t* data, std::size_t size) {
+    static ScreenModel screen;
+    screen_reset(screen);
+    // The first byte splits the input into writes of different sizes, so lead
+    // and trail bytes also arrive in separate writes.
+    std::size_t step = size ? (data[0] % 7) + 1 : 1;
+    for (std::size_t i = size ? 1 : 0; i < size; i += step) {
+        std::size_t n = i + step <= size ? step : size - i;
+        screen_feed(screen, reinterpret_cast<const char*>(data + i), n);
+        std::string failure = consistency_failure(screen);
+        if (!failure.empty()) return failure + " after byte " + std::to_string(i + n);
+    }
+    return {};
+}
