@@ -1,0 +1,8 @@
+// Terminfo strings as the bytes to send (padding worked out by tputs).
+#pragma once
+#include <string>
+
+// The named string capability, or nullptr when the terminal has none.
+const char* terminfo_string(const char* name);
+// The bytes of a capability string (already parameterised with tiparm).
+std::string terminfo_bytes(const char* capability_text);
