@@ -136,6 +136,8 @@ KeyCode type_double(unsigned char lead) {
         ed.work[ed.n + 1] = static_cast<char>(trail);
         put_text(ed.column + ed.n, ed.row, ed.colour, ed.work + ed.n, 0, 0);
         ed.n += 2;
+        // Typed into the last two cells: the cursor rests on it, inside the field.
+        if (ed.n > ed.maxlen - 1) ed.n = ed.maxlen - 2;
     } else {
         int covered = covered_bytes(2);
         ed.typed[0] = static_cast<char>(lead);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "app/option_block.hpp"
 #include "console/input_field.hpp"
 #include "editor/fields.hpp"
 
@@ -17,8 +16,8 @@ enum RuleKind {
     rule_always,       // stored whatever key ended the entry
 };
 
+// The rule of each form field, in field order (0-31).
 struct EntryRule {
-    std::uint16_t OptionBlock::*member;
     RuleKind kind;
     unsigned min, max;
 };
@@ -26,38 +25,38 @@ struct EntryRule {
 constexpr unsigned any = 0xFFFF;
 
 const EntryRule entry_rules[32] = {
-    {&OptionBlock::chars_per_line, rule_range, 20, 500},
-    {&OptionBlock::kinsoku, rule_range, 0, 3},
-    {&OptionBlock::lines_per_page, rule_range, 20, 500},
-    {&OptionBlock::orientation, rule_range, 0, 1},
-    {&OptionBlock::typeface, rule_range, 0, 5},
-    {&OptionBlock::date_separator, rule_range, 0, 1},
-    {&OptionBlock::tab_width, rule_range, 2, 64},
-    {&OptionBlock::form_feed_mode, rule_range, 0, 1},
-    {&OptionBlock::copies, rule_range, 1, 16},
-    {&OptionBlock::line_number_update, rule_range, 0, 1},
-    {&OptionBlock::control_code_mode, rule_range, 0, 1},
-    {&OptionBlock::heading_print, rule_range, 0, 1},
-    {&OptionBlock::delimiter_print, rule_range, 0, 1},
-    {&OptionBlock::line_number_print, rule_range, 0, 1},
-    {&OptionBlock::paper_size, rule_range, 0, 3},
-    {&OptionBlock::columns, rule_range, 0, 5},
-    {&OptionBlock::left_margin, rule_range, 0, 50},
-    {&OptionBlock::slant_angle, rule_slant_angle, 0, 0},
-    {&OptionBlock::right_margin, rule_range, 0, 50},
-    {&OptionBlock::rotation_angle, rule_range, 0, 360},
-    {&OptionBlock::top_margin, rule_range, 0, 50},
-    {&OptionBlock::end_beep_length, rule_always, 0, any},
-    {&OptionBlock::bottom_margin, rule_range, 0, 50},
-    {&OptionBlock::ank_font, rule_range, 0, 1},
-    {&OptionBlock::continuous_print, rule_range, 0, 1},
-    {&OptionBlock::odd_even_split, rule_range, 0, 1},
-    {&OptionBlock::first_page_number, rule_range, 1, any},
-    {&OptionBlock::symbol_attribute, rule_range, 0, any},  // no range test
-    {&OptionBlock::char_width_pct, rule_range, 50, 150},
-    {&OptionBlock::char_height_pct, rule_range, 50, 150},
-    {&OptionBlock::rule_width_pct, rule_range, 50, 150},
-    {&OptionBlock::rule_height_pct, rule_range, 50, 150},
+    {rule_range, 20, 500},          //  0 chars_per_line
+    {rule_range, 0, 3},             //  1 kinsoku
+    {rule_range, 20, 500},          //  2 lines_per_page
+    {rule_range, 0, 1},             //  3 orientation
+    {rule_range, 0, 5},             //  4 typeface
+    {rule_range, 0, 1},             //  5 date_separator
+    {rule_range, 2, 64},            //  6 tab_width
+    {rule_range, 0, 1},             //  7 form_feed_mode
+    {rule_range, 1, 16},            //  8 copies
+    {rule_range, 0, 1},             //  9 line_number_update
+    {rule_range, 0, 1},             // 10 control_code_mode
+    {rule_range, 0, 1},             // 11 heading_print
+    {rule_range, 0, 1},             // 12 delimiter_print
+    {rule_range, 0, 1},             // 13 line_number_print
+    {rule_range, 0, 3},             // 14 paper_size
+    {rule_range, 0, 5},             // 15 columns
+    {rule_range, 0, 50},            // 16 left_margin
+    {rule_slant_angle, 0, 0},       // 17 slant_angle
+    {rule_range, 0, 50},            // 18 right_margin
+    {rule_range, 0, 360},           // 19 rotation_angle
+    {rule_range, 0, 50},            // 20 top_margin
+    {rule_always, 0, any},          // 21 end_beep_length
+    {rule_range, 0, 50},            // 22 bottom_margin
+    {rule_range, 0, 1},             // 23 ank_font
+    {rule_range, 0, 1},             // 24 continuous_print
+    {rule_range, 0, 1},             // 25 odd_even_split
+    {rule_range, 1, any},           // 26 first_page_number
+    {rule_range, 0, any},           // 27 symbol_attribute (no range test)
+    {rule_range, 50, 150},          // 28 char_width_pct
+    {rule_range, 50, 150},          // 29 char_height_pct
+    {rule_range, 50, 150},          // 30 rule_width_pct
+    {rule_range, 50, 150},          // 31 rule_height_pct
 };
 
 bool rule_holds(const EntryRule& rule, int result, unsigned v) {
@@ -87,7 +86,7 @@ KeyCode enter_number(int field) {
     int result = input_digits(spec->value_column, spec->row, digits, spec->width, 0x0E03, 36, &insert_mode, ' ');
     unsigned v = typed_value(digits);
     const EntryRule& rule = entry_rules[field];
-    if (rule_holds(rule, result, v)) current_options.*rule.member = static_cast<std::uint16_t>(v);
+    if (rule_holds(rule, result, v)) store_form_field(field, static_cast<std::uint16_t>(v));
     dsp_pos(field, 0, 0);
     return entry_result_key(result);
 }
