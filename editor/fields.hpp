@@ -1,5 +1,6 @@
 // The field table of the three form pages, field display and help lines.
 #pragma once
+#include <cstdint>
 
 // Draws one field (0-31, 100-115); highlight 1 draws the value in colour 42,
 // help 1 also shows its help lines.
@@ -20,3 +21,7 @@ struct FieldSpec {
 };
 // Geometry of a field number, or nullptr when it is not in the tables.
 const FieldSpec* field_spec(int field);
+
+// The word a form field (0-31) shows, read from and stored into current_options.
+std::uint16_t form_field_value(int field);
+void store_form_field(int field, std::uint16_t value);

@@ -1,9 +1,129 @@
-// Placeholder: the module's routines, still to be written.
+// F1: reading the option block out of a QXW.EXE in a directory the user names.
+// Owns the version check, the exchange messages and the shared target texts.
 #include "exchange/exe_read.hpp"
+
+#include <cstring>
+
+#include "app/option_block.hpp"
+#include "console/input_field.hpp"
+#include "console/sjis_text.hpp"
+#include "console/text_out.hpp"
+#include "editor/fields.hpp"
+#include "exchange/exe_stream.hpp"
+#include "platform/console_io.hpp"
+#include "platform/dos_files.hpp"
+
 char target_path[64] = "QXW.EXE";
 char target_version[16] = "----";
 std::int16_t version_mismatch = 0;
-int read_options_from_exe() { return 15; }
-void check_version(const char*) {}
-void read_embedded_block(const char*) {}
-void show_exchange_error(int) {}
+
+namespace {
+
+constexpr const char* read_failed_message =
+    "ＱＸ．ＥＸＥの読み込みが出来ません                                      "_sj;
+constexpr const char* version_message = "ＱＸ．ＥＸＥのバージョンが1.33以外のバージョンです。                    "_sj;
+constexpr const char* read_prompt = "設定を読み込むQXW.EXEのディレクトリを指定してください。"_sj;
+static_assert(sjis_length<"ＱＸ．ＥＸＥの読み込みが出来ません                                      "> == 72);
+static_assert(sjis_length<"ＱＸ．ＥＸＥのバージョンが1.33以外のバージョンです。                    "> == 72);
+
+constexpr const char* directory_field_line = "ディレクトリ[                    ]"_sj;
+constexpr const char* not_found_message = "指定ディレクトリにQXW.EXEが見つかりません。　　　　　　"_sj;
+static_assert(sjis_length<"ディレクトリ[                    ]"> == 34);
+static_assert(sjis_length<"指定ディレクトリにQXW.EXEが見つかりません。　　　　　　"> == 55);
+
+constexpr unsigned char lowest_version[4] = {'1', '.', '3', '3'};
+
+}  // namespace
+
+void blank_message_rows(int first_row, int last_row) {
+    for (int row = first_row; row <= last_row; ++row) fill_chars(0, row, ' ', 37, 70);
+}
+
+int ask_directory(const char* prompt) {
+    blank_message_rows(21, 22);
+    put_text(0, 21, 33, prompt, 0, 0);
+    put_text(0, 22, 33, directory_field_line, 0, 0);
+    int insert_mode = 1;
+    return input_field(13, 22, target_path, 20, 0x4000, 36, &insert_mode, ' ');
+}
+
+void show_not_found() {
+    blank_message_rows(21, 21);
+    put_text(0, 21, 31, not_found_message, 0, 0);
+    beep(2);
+    dos_console_input();
+}
+
+void show_exchange_error(int kind) {
+    fill_chars(0, 21, ' ', 37, 70);
+    put_text(0, 21, 31, kind == 0 ? read_failed_message : version_message, 0, 0);
+    beep(2);
+    dos_console_input();
+}
+
+void check_version(const char* path) {
+    static ExeStream stream;
+    if (!exe_open(stream, path, dos_read_only)) {
+        show_exchange_error(0);
+        version_mismatch = 1;
+        return;
+    }
+    if (!scan_for(stream, version_tag, sizeof version_tag)) {
+        show_exchange_error(1);
+        exe_close(stream);
+        version_mismatch = 1;
+        return;
+    }
+    exe_get(stream);  // the separator
+    std::memset(target_version, 0, sizeof target_version);
+    exe_read(stream, target_version, 5);
+    exe_close(stream);
+    version_mismatch = std::memcmp(target_version, lowest_version, sizeof lowest_version) < 0 ? 1 : 0;
+}
+
+bool find_embedded_block(ExeStream& stream) {
+    return scan_for(stream, option_marker, sizeof option_marker) && scan_for_lead_in(stream);
+}
+
+void read_embedded_block(const char* path) {
+    static ExeStream stream;
+    if (!exe_open(stream, path, dos_read_only)) {
+        show_exchange_error(0);
+        return;
+    }
+    // A block cut short by the end of the file is refused whole: the form keeps
+    // what it showed.
+    OptionBlock block;
+    bool whole = find_embedded_block(stream) && exe_read(stream, &block, sizeof block) == sizeof block;
+    exe_close(stream);
+    if (!whole) {
+        show_exchange_error(1);
+        return;
+    }
+    std::memcpy(&current_options, &block, sizeof block);
+}
+
+int read_options_from_exe() {
+    int result = 0;
+    show_help(34);
+    for (;;) {
+        std::memset(target_path, 0, sizeof target_path);
+        result = ask_directory(read_prompt);
+        if (result != 0) break;
+        std::strncat(target_path, "QXW.EXE", sizeof target_path - std::strlen(target_path) - 1);
+        if (dos_exists(target_path) != 0) {
+            show_not_found();
+            continue;
+        }
+        check_version(target_path);
+        if (version_mismatch == 1) {
+            std::strcpy(target_version, "----");
+            show_exchange_error(1);
+            continue;
+        }
+        read_embedded_block(target_path);
+        break;
+    }
+    show_help(34);
+    return result;
+}

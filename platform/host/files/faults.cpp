@@ -1,5 +1,23 @@
-// Placeholder: the module's routines, still to be written.
+// The fault seam of the host file services: countdowns, one per kind of call.
 #include "platform/host/files/faults.hpp"
-void fault_arm(FaultPoint, int) {}
-void fault_clear() {}
-bool fault_hit(FaultPoint) { return false; }
+
+namespace {
+
+constexpr int point_count = 5;
+int countdown[point_count];  // 0: not armed; n: the nth call from now fails
+
+}  // namespace
+
+void fault_arm(FaultPoint point, int nth) {
+    countdown[static_cast<int>(point)] = nth > 0 ? nth : 0;
+}
+
+void fault_clear() {
+    for (int& left : countdown) left = 0;
+}
+
+bool fault_hit(FaultPoint point) {
+    int& left = countdown[static_cast<int>(point)];
+    if (left == 0) return false;
+    return --left == 0;
+}

@@ -1,14 +1,304 @@
-// Placeholder: the module's routines, still to be written.
+// DOS file handles over POSIX descriptors: open, read, write, seek, flush,
+// close, the date and time through a handle, and the sound replacement of a
+// whole file (a temporary file beside it, flushed, renamed over it).
+// Only regular files are ever opened; the fault seam can fail writes,
+// flushes, closes and renames.
 #include "platform/dos_files.hpp"
-int dos_exists(const char*) { return -1; }
-int dos_open(const char*, int) { return -1; }
-int dos_read(int, void*, unsigned) { return -1; }
-int dos_write(int, const void*, unsigned) { return -1; }
-long dos_seek(int, long, int) { return -1; }
-int dos_flush(int) { return -1; }
-int dos_close(int) { return -1; }
-int dos_get_stamp(int, DosStamp*) { return -1; }
-int dos_set_stamp(int, const DosStamp*) { return -1; }
-int dos_create_replacement(const char*) { return -1; }
-int dos_commit_replacement(int) { return -1; }
-void dos_discard_replacement(int) {}
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/files/dos_view.hpp"
+#include "platform/host/files/faults.hpp"
+
+namespace {
+
+constexpr int first_handle = 5;  // 0-4 are the standard devices on DOS
+constexpr int max_files = 20;
+
+struct OpenFile {
+    int fd = -1;
+    bool replacement = false;
+    bool failed = false;  // a write or flush failed: a replacement is not committed
+    std::string temp;     // replacement: the new file beside the target
+    std::string target;   // replacement: the file it takes the place of
+};
+
+OpenFile files[max_files];
+
+OpenFile* file_of(int handle) {
+    int slot = handle - first_handle;
+    if (slot < 0 || slot >= max_files || files[slot].fd < 0) return nullptr;
+    return &files[slot];
+}
+
+int take_slot(int fd) {
+    for (int slot = 0; slot < max_files; ++slot) {
+        if (files[slot].fd >= 0) continue;
+        files[slot] = OpenFile{};
+        files[slot].fd = fd;
+        return slot + first_handle;
+    }
+    return -1;
+}
+
+void release(OpenFile* file) { *file = OpenFile{}; }
+
+// Opens a regular file; anything else (a directory, a FIFO, a device) is
+// refused before it is opened, and again through the descriptor, so a FIFO
+// put in its place meanwhile can neither block nor be read.
+int open_regular(const std::string& host, int flags) {
+    struct stat status;
+    if (stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    bool refused = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+                   ((flags & O_ACCMODE) != O_RDONLY && !user_may_write(host.c_str(), status)) ||
+                   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0;
+    if (refused) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string directory_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path finally stands for once symbolic links are followed; it
+// need not exist (a link may dangle: the new file is then made at its end).
+bool resolve_links(const std::string& path, std::string* resolved) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status;
+        if (lstat(at.c_str(), &status) != 0) {
+            *resolved = at;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            *resolved = at;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
+        if (length <= 0) return false;
+        link[length] = '\0';
+        at = link[0] == '/' ? std::string(link) : directory_of(at) + "/" + link;
+    }
+    return false;  // a loop of links
+}
+
+mode_t creation_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_directory(const std::string& directory) {
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+int dos_exists(const char* path) {
+    DosLocation where;
+    struct stat status;
+    if (!dos_locate(path, &where) || stat(where.host.c_str(), &status) != 0) return -1;
+    return S_ISREG(status.st_mode) ? 0 : -1;
+}
+
+int dos_open(const char* path, int mode) {
+    DosLocation where;
+    if (!dos_locate(path, &where)) return -1;
+    if (mode != dos_read_only && mode != dos_read_write) return -1;
+    int fd = open_regular(where.host, mode == dos_read_write ? O_RDWR : O_RDONLY);
+    if (fd < 0) return -1;
+    int handle = take_slot(fd);
+    if (handle < 0) close(fd);
+    return handle;
+}
+
+int dos_read(int handle, void* buffer, unsigned count) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    if (count > INT_MAX) count = INT_MAX;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t got = read(file->fd, bytes + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (errno == EIO) raise_critical_error();
+            return done > 0 ? static_cast<int>(done) : -1;
+        }
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<int>(done);
+}
+
+// A count of 0 writes nothing (DOS would cut the file there; nothing here
+// relies on that, and it is too easy to lose a file by it).
+int dos_write(int handle, const void* buffer, unsigned count) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    if (fault_hit(FaultPoint::write)) {
+        file->failed = true;
+        return -1;
+    }
+    if (count > INT_MAX) count = INT_MAX;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t put = write(file->fd, bytes + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put < 0 && errno == EIO) raise_critical_error();
+            file->failed = true;
+            return done > 0 ? static_cast<int>(done) : -1;
+        }
+        done += static_cast<unsigned>(put);
+    }
+    return static_cast<int>(done);
+}
+
+long dos_seek(int handle, long offset, int from) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    int whence = from == dos_seek_set ? SEEK_SET : from == dos_seek_cur ? SEEK_CUR
+               : from == dos_seek_end ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    off_t position = lseek(file->fd, static_cast<off_t>(offset), whence);
+    return position < 0 ? -1 : static_cast<long>(position);
+}
+
+int dos_flush(int handle) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    if (fault_hit(FaultPoint::flush) || fsync(file->fd) != 0) {
+        file->failed = true;
+        return -1;
+    }
+    return 0;
+}
+
+// A replacement handle closed here is discarded: the old file stays, and the
+// answer is -1 because nothing was put in its place.
+int dos_close(int handle) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    if (file->replacement) {
+        dos_discard_replacement(handle);
+        return -1;
+    }
+    bool faulted = fault_hit(FaultPoint::close);
+    int result = close(file->fd);
+    release(file);
+    return faulted || result != 0 ? -1 : 0;
+}
+
+int dos_get_stamp(int handle, DosStamp* stamp) {
+    OpenFile* file = file_of(handle);
+    struct stat status;
+    if (!file || fstat(file->fd, &status) != 0) return -1;
+    pack_dos_time(status.st_mtim.tv_sec, &stamp->date, &stamp->time);
+    stamp->host_seconds = status.st_mtim.tv_sec;
+    stamp->host_nanoseconds = status.st_mtim.tv_nsec;
+    return 0;
+}
+
+// The host time is set when it agrees with the DOS words (a stamp read
+// earlier, to the nanosecond); otherwise the DOS words decide, as local time.
+int dos_set_stamp(int handle, const DosStamp* stamp) {
+    OpenFile* file = file_of(handle);
+    if (!file) return -1;
+    std::uint16_t date = 0, time = 0;
+    pack_dos_time(static_cast<std::time_t>(stamp->host_seconds), &date, &time);
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the last access stays as it is
+    if (date == stamp->date && time == stamp->time && stamp->host_nanoseconds >= 0 &&
+        stamp->host_nanoseconds < 1000000000) {
+        times[1].tv_sec = static_cast<std::time_t>(stamp->host_seconds);
+        times[1].tv_nsec = static_cast<long>(stamp->host_nanoseconds);
+    } else {
+        std::time_t seconds = unpack_dos_time(stamp->date, stamp->time);
+        if (seconds == -1) return -1;
+        times[1].tv_sec = seconds;
+        times[1].tv_nsec = 0;
+    }
+    return futimens(file->fd, times) == 0 ? 0 : -1;
+}
+
+int dos_create_replacement(const char* path) {
+    DosLocation where;
+    std::string target;
+    if (!dos_locate(path, &where) || !resolve_links(where.host, &target)) return -1;
+    struct stat old_file;
+    bool exists = stat(target.c_str(), &old_file) == 0;
+    if (exists && (!S_ISREG(old_file.st_mode) || !user_may_write(target.c_str(), old_file)))
+        return -1;
+    if (!exists && errno != ENOENT) return -1;
+    std::string directory = directory_of(target);
+    struct stat folder;
+    if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        !user_may_write(directory.c_str(), folder))
+        return -1;
+
+    std::string temp = (directory == "/" ? "" : directory) + "/.qxset-new-XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    mode_t mode = exists ? (old_file.st_mode & 0777) : creation_mode();
+    bool kept = fchmod(fd, mode) == 0;
+    if (exists && fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
+        // Only root may give a file away; the new file is then the user's own.
+    }
+    int handle = kept ? take_slot(fd) : -1;
+    if (handle < 0) {
+        close(fd);
+        unlink(temp.c_str());
+        return -1;
+    }
+    OpenFile* file = file_of(handle);
+    file->replacement = true;
+    file->temp = temp;
+    file->target = target;
+    return handle;
+}
+
+int dos_commit_replacement(int handle) {
+    OpenFile* file = file_of(handle);
+    if (!file || !file->replacement) return -1;
+    bool ok = !file->failed;
+    if (ok && (fault_hit(FaultPoint::flush) || fsync(file->fd) != 0)) ok = false;
+    bool close_faulted = fault_hit(FaultPoint::close);
+    if (close(file->fd) != 0 || close_faulted) ok = false;
+    if (ok && (fault_hit(FaultPoint::rename) ||
+               rename(file->temp.c_str(), file->target.c_str()) != 0))
+        ok = false;
+    if (!ok) unlink(file->temp.c_str());
+    else sync_directory(directory_of(file->target));
+    release(file);
+    return ok ? 0 : -1;
+}
+
+void dos_discard_replacement(int handle) {
+    OpenFile* file = file_of(handle);
+    if (!file || !file->replacement) return;
+    close(file->fd);
+    unlink(file->temp.c_str());
+    release(file);
+}

@@ -1,0 +1,221 @@
+// The DOS view of the host file system: path translation, case-insensitive
+// matching, the drive's root as a wall, current directories, select drive.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_dirs.hpp"
+#include "platform/host/files/drives.hpp"
+#include "tests/support/drive_fixture.hpp"
+
+namespace {
+
+// The C: form of an absolute host path.
+std::string c_form(std::string host) {
+    if (host == "/") return "C:\\";
+    for (char& c : host)
+        if (c == '/') c = '\\';
+    return "C:" + host;
+}
+
+class DosPaths : public DriveFixture {
+protected:
+    void SetUp() override {
+        DriveFixture::SetUp();
+        make_dir("DOCS");
+        make_dir("DOCS/MEMO");
+        make_file("Readme.TXT");
+        make_file("Same");
+        make_file("SAME");
+    }
+    std::string translate(const char* dos) {
+        char buffer[PATH_MAX];
+        return dos_to_host_path(dos, buffer, sizeof buffer) ? std::string(buffer) : "<refused>";
+    }
+    std::string current_dir() {
+        char buffer[256];
+        return dos_get_current_dir(buffer, sizeof buffer) == 0 ? std::string(buffer) : "<failed>";
+    }
+};
+
+TEST_F(DosPaths, TranslatesDosPathsIntoHostPaths) {
+    struct Case {
+        const char* dos;
+        const char* below_root;  // expected host path below D:'s root; nullptr: refused
+    } cases[] = {
+        {"D:\\DOCS", "/DOCS"},
+        {"D:/docs/memo", "/DOCS/MEMO"},          // "/" separators, case-insensitive match
+        {"d:\\Docs\\Memo\\", "/DOCS/MEMO"},      // drive letter in lower case, trailing separator
+        {"D:\\README.TXT", "/Readme.TXT"},
+        {"D:\\SAME", "/SAME"},                   // an exact match wins
+        {"D:\\Same", "/Same"},
+        {"D:\\same", "/SAME"},                   // of two case-insensitive matches, the first in byte order
+        {"D:\\docs\\NEW\\a.txt", "/DOCS/NEW/a.txt"},  // missing names are taken as given
+        {"D:\\DOCS\\.\\MEMO\\..", "/DOCS"},
+        {"D:\\..\\..", ""},                      // never above the drive's root
+        {"D:\\DOCS\\..\\..\\..\\etc\\passwd", "/etc/passwd"},
+        {"D:..\\x", "/x"},
+        {"D:NEW.TXT", "/NEW.TXT"},               // relative to D:'s current directory (its root)
+        {"D:", ""},
+        {"E:\\X", nullptr},                      // not mapped
+        {"K:\\X", nullptr},                      // beyond J:
+        {"1:\\X", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.below_root ? root + c.below_root : "<refused>";
+        EXPECT_EQ(translate(c.dos), expected) << c.dos;
+    }
+}
+
+TEST_F(DosPaths, CIsTheHostRoot) {
+    EXPECT_EQ(translate("C:\\"), "/");
+    EXPECT_EQ(translate("C:\\..\\tmp"), "/tmp");
+    EXPECT_EQ(translate(("C:" + root + "\\docs").c_str()), root + "/DOCS");
+}
+
+TEST_F(DosPaths, RefusesAHostPathThatDoesNotFit) {
+    char small[8];
+    EXPECT_FALSE(dos_to_host_path("D:\\DOCS", small, sizeof small));
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(DosPaths, RelativePathsStartAtTheCurrentDirectoryOfTheirDrive) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    ASSERT_EQ(dos_change_dir("DOCS"), 0);
+    EXPECT_EQ(translate("memo"), root + "/DOCS/MEMO");
+    EXPECT_EQ(translate("..\\readme.txt"), root + "/Readme.TXT");
+    EXPECT_EQ(translate("\\DOCS"), root + "/DOCS");
+    EXPECT_EQ(translate("C:\\"), "/");
+}
+
+TEST_F(DosPaths, CurrentDirectoryFollowsChangesAndStaysInsideTheDrive) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(dos_current_drive(), 4);
+    struct Case {
+        const char* change;
+        int result;
+        const char* then;
+    } cases[] = {
+        {"DOCS", 0, "D:\\DOCS"},
+        {"memo", 0, "D:\\DOCS\\MEMO"},
+        {"..", 0, "D:\\DOCS"},
+        {"NOPE", -1, "D:\\DOCS"},           // a failed change leaves the directory as it was
+        {"..\\README.TXT", -1, "D:\\DOCS"}, // a file is no directory
+        {"\\", 0, "D:\\"},
+        {"..", 0, "D:\\"},                  // the root has no parent
+        {"D:\\DOCS\\MEMO", 0, "D:\\DOCS\\MEMO"},
+        {"D:\\..\\..\\..", 0, "D:\\"},
+        {"E:\\", -1, "D:\\"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_change_dir(c.change), c.result) << c.change;
+        EXPECT_EQ(current_dir(), c.then) << c.change;
+    }
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), root);  // the process's directory is the current drive's
+}
+
+TEST_F(DosPaths, ALinkLeadingOutOfTheDriveIsNoWayOut) {
+    ASSERT_EQ(symlink("/", host("OUT").c_str()), 0);
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(dos_change_dir("OUT"), -1);
+    EXPECT_EQ(current_dir(), "D:\\");
+}
+
+TEST_F(DosPaths, EachDriveKeepsItsOwnCurrentDirectory) {
+    TempDir other;
+    ASSERT_EQ(mkdir(other.file("SUB").c_str(), 0755), 0);
+    dos_map_drive('E', other.path.c_str());
+    ASSERT_EQ(dos_select_drive(4), 0);
+    ASSERT_EQ(dos_change_dir("DOCS"), 0);
+    ASSERT_EQ(dos_change_dir("E:\\sub"), 0);  // another drive's directory: D: stays current
+    EXPECT_EQ(dos_current_drive(), 4);
+    EXPECT_EQ(current_dir(), "D:\\DOCS");
+    EXPECT_EQ(translate("E:"), translate("E:\\SUB"));
+
+    ASSERT_EQ(dos_select_drive(5), 0);
+    EXPECT_EQ(current_dir(), "E:\\SUB");
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(current_dir(), "D:\\DOCS");
+}
+
+TEST_F(DosPaths, ADriveWhoseDirectoryWentAwayComesBackAtItsRoot) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    ASSERT_EQ(dos_change_dir("DOCS\\MEMO"), 0);
+    ASSERT_EQ(dos_select_drive(3), 0);
+    ASSERT_EQ(rmdir(host("DOCS/MEMO").c_str()), 0);
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(current_dir(), "D:\\");
+}
+
+TEST_F(DosPaths, SelectDriveRefusesUnmappedDrivesAndLeavesTheCurrentOne) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    ASSERT_EQ(dos_change_dir("DOCS"), 0);
+    for (int drive : {0, 1, 5, 10, 11, 27, -1}) {
+        EXPECT_EQ(dos_select_drive(drive), -1) << drive;
+        EXPECT_EQ(dos_current_drive(), 4);
+        EXPECT_EQ(current_dir(), "D:\\DOCS");
+    }
+    ASSERT_EQ(dos_select_drive(3), 0);  // C: is always there, at the directory it had
+    EXPECT_EQ(current_dir(), c_form(saved_cwd));
+}
+
+TEST_F(DosPaths, CurrentDirectoryOfARootAndOfATooSmallBuffer) {
+    ASSERT_EQ(dos_select_drive(4), 0);
+    EXPECT_EQ(current_dir(), "D:\\");
+    ASSERT_EQ(dos_change_dir("DOCS\\MEMO"), 0);
+    char small[8] = "garbage";
+    EXPECT_EQ(dos_get_current_dir(small, sizeof small), -1);
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(DosPaths, ADirectoryWhoseNameHoldsControlBytesIsNotReported) {
+    make_dir("bad\x1b[2J");
+    ASSERT_EQ(chdir(host("bad\x1b[2J").c_str()), 0);
+    char buffer[256];
+    EXPECT_EQ(dos_get_current_dir(buffer, sizeof buffer), -1);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(DosPaths, HostPathsInDosForm) {
+    struct Case {
+        std::string host;
+        std::string dos;
+    } cases[] = {
+        {"/", "C:\\"},
+        {"/usr/bin/qxset", "C:\\usr\\bin\\qxset"},
+        {"/usr/./lib/../bin/", "C:\\usr\\bin"},
+        {root, "D:\\"},                       // the most specific drive holding it
+        {root + "/DOCS/x.exe", "D:\\DOCS\\x.exe"},
+        {root + "x", c_form(root + "x")},     // a sibling with a longer name is not below D:
+    };
+    for (const Case& c : cases) {
+        char buffer[512];
+        ASSERT_TRUE(host_to_dos_path(c.host.c_str(), buffer, sizeof buffer)) << c.host;
+        EXPECT_EQ(std::string(buffer), c.dos) << c.host;
+    }
+    char buffer[512];
+    EXPECT_FALSE(host_to_dos_path("/a\\b", buffer, sizeof buffer));  // no DOS form
+    EXPECT_FALSE(host_to_dos_path("/usr/bin", buffer, 5));
+}
+
+TEST_F(DosPaths, DrivesFromTheEnvironment) {
+    make_dir("E");
+    std::string setting = "D=" + root + ";e=" + root + "/E;F=relative;K=" + root +
+                          ";G=" + root + "/missing;garbage;;H" + root;
+    ASSERT_EQ(setenv("QXSET_DRIVES", setting.c_str(), 1), 0);
+    drives_init_from_environment();
+    unsetenv("QXSET_DRIVES");
+    EXPECT_EQ(translate("D:\\"), root);
+    EXPECT_EQ(translate("E:\\x"), root + "/E/x");
+    for (const char* refused : {"F:\\", "G:\\", "H:\\", "K:\\"}) EXPECT_EQ(translate(refused), "<refused>");
+    EXPECT_EQ(dos_current_drive(), 3);
+    EXPECT_EQ(translate("C:\\"), "/");
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Find-first / find-next in the DOS view: order, the "." and ".." pair, the
+// 8.3 filter, attributes, sizes, dates, the attribute mask, critical errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/dos_dirs.hpp"
+#include "platform/host/files/faults.hpp"
+#include "tests/support/drive_fixture.hpp"
+
+namespace {
+
+struct Listed {
+    std::string name;
+    int attrib;
+};
+
+// Every result of a search, with its attribute.
+std::vector<Listed> list(const char* pattern, int attrib) {
+    std::vector<Listed> found;
+    DosFindData data{};
+    for (int step = dos_find_first(pattern, attrib, &data); step == 0; step = dos_find_next(&data))
+        found.push_back({data.name, data.attrib});
+    return found;
+}
+
+std::vector<std::string> names(const std::vector<Listed>& listed) {
+    std::vector<std::string> result;
+    for (const Listed& entry : listed) result.push_back(entry.name);
+    return result;
+}
+
+int critical_errors = 0;
+void count_critical_error() { ++critical_errors; }
+
+class Find : public DriveFixture {
+protected:
+    void SetUp() override {
+        DriveFixture::SetUp();
+        make_dir("DOCS");
+        make_dir("DOCS/MEMO");
+        make_file("beta.txt");
+        make_file("ALPHA.TXT");
+        make_file("Gamma");
+        make_file("A.B");
+        ASSERT_EQ(dos_select_drive(4), 0);
+    }
+};
+
+TEST_F(Find, RootListsEntriesByNameWithoutThePair) {
+    EXPECT_EQ(names(list("*.*", dos_attr_directory)),
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DOCS", "Gamma"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "Gamma"}));
+}
+
+TEST_F(Find, BelowTheRootThePairComesFirst) {
+    make_file("DOCS/zz.txt");
+    make_file("DOCS/AA.TXT");
+    ASSERT_EQ(dos_change_dir("DOCS"), 0);
+    EXPECT_EQ(names(list("*.*", dos_attr_directory)),
+              (std::vector<std::string>{".", "..", "AA.TXT", "MEMO", "zz.txt"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"AA.TXT", "zz.txt"}));
+    ASSERT_EQ(dos_change_dir("MEMO"), 0);  // empty but for the pair
+    std::vector<Listed> pair = list("*.*", dos_attr_directory);
+    ASSERT_EQ(names(pair), (std::vector<std::string>{".", ".."}));
+    EXPECT_EQ(pair[0].attrib, dos_attr_directory);
+    EXPECT_EQ(pair[1].attrib, dos_attr_directory);
+    EXPECT_TRUE(list("*.*", 0).empty());
+}
+
+TEST_F(Find, OnlyNamesThatFit83InPrintableAsciiAreListed) {
+    const char* unfit[] = {
+        "toolongname.txt", "name.html", ".hidden", "a b.txt", "two.dots.x", "trail.", "x+y",
+        "caf\xc3\xa9.txt", "bad\x1b.txt", "bell\x07", "del\x7f", "semi;", "brack[t]",
+    };
+    for (const char* name : unfit) make_file(name);
+    make_file("12345678.123");
+    make_file("A");
+    make_file("a_b-c~1.$$$");
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"12345678.123", "A", "A.B", "ALPHA.TXT",
+                                                                "a_b-c~1.$$$", "beta.txt", "Gamma"}));
+}
+
+TEST_F(Find, AttributesAndTheAttributeMask) {
+    make_file("RO.TXT");
+    ASSERT_EQ(chmod(host("RO.TXT").c_str(), 0444), 0);
+    make_dir("LOCKED");
+    ASSERT_EQ(chmod(host("LOCKED").c_str(), 0555), 0);
+    ASSERT_EQ(mkfifo(host("PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("Gamma", host("LINK").c_str()), 0);
+    ASSERT_EQ(symlink("DOCS", host("DIRLINK").c_str()), 0);
+    ASSERT_EQ(symlink("NOWHERE", host("DANGLE").c_str()), 0);
+    struct Case {
+        const char* name;
+        int attrib;
+    } expected[] = {
+        {"A.B", 0x20},    {"ALPHA.TXT", 0x20}, {"beta.txt", 0x20}, {"DANGLE", 0x05},  // a link to nowhere: nothing to write
+        {"DIRLINK", 0x10}, {"DOCS", 0x10},     {"Gamma", 0x20},    {"LINK", 0x20},
+        {"LOCKED", 0x11}, {"PIPE", 0x04},      {"RO.TXT", 0x21},
+    };
+    std::vector<Listed> all = list("*.*", dos_attr_directory | dos_attr_system | dos_attr_hidden);
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(all[i].attrib, expected[i].attrib) << all[i].name;
+    }
+    // Directories only with the directory bit; system entries never without theirs.
+    EXPECT_EQ(names(list("*.*", dos_attr_directory)),
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DIRLINK", "DOCS", "Gamma",
+                                        "LINK", "LOCKED", "RO.TXT"}));
+    EXPECT_EQ(names(list("*.*", 0)),
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "Gamma", "LINK", "RO.TXT"}));
+}
+
+TEST_F(Find, SizeDateAndTime) {
+    const char* saved_zone = std::getenv("TZ");
+    std::string zone = saved_zone ? saved_zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    make_file("SIZED.TXT", std::string(1234, 'x'));
+    timespec times[2] = {{0, UTIME_OMIT}, {1041757651, 0}};  // 2003-01-05 09:07:31
+    ASSERT_EQ(utimensat(AT_FDCWD, host("SIZED.TXT").c_str(), times, 0), 0);
+    int fd = open(host("HUGE.BIN").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);  // 3 GiB, sparse
+    close(fd);
+
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("SIZED.TXT", 0, &data), 0);
+    EXPECT_EQ(data.size, 1234);
+    EXPECT_EQ(data.date, (23 << 9) | (1 << 5) | 5);
+    EXPECT_EQ(data.time, (9 << 11) | (7 << 5) | 15);
+    ASSERT_EQ(dos_find_first("huge.bin", 0, &data), 0);
+    EXPECT_EQ(data.size, INT32_MAX);
+    ASSERT_EQ(dos_find_first("DOCS", dos_attr_directory, &data), 0);
+    EXPECT_EQ(data.size, 0);
+
+    if (saved_zone) setenv("TZ", zone.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(Find, PatternsAndPlaces) {
+    make_file("DOCS/NOTE.TXT");
+    EXPECT_EQ(names(list("*.TXT", 0)), (std::vector<std::string>{"ALPHA.TXT", "beta.txt"}));
+    EXPECT_EQ(names(list("?.*", 0)), (std::vector<std::string>{"A.B"}));
+    EXPECT_EQ(names(list("*", 0)), (std::vector<std::string>{"Gamma"}));  // no extension
+    EXPECT_EQ(names(list("D:\\DOCS\\*.*", dos_attr_directory)),
+              (std::vector<std::string>{".", "..", "MEMO", "NOTE.TXT"}));
+    EXPECT_EQ(names(list("d:docs/*.*", 0)), (std::vector<std::string>{"NOTE.TXT"}));
+    DosFindData data{};
+    EXPECT_NE(dos_find_first("D:\\MISSING\\*.*", dos_attr_directory, &data), 0);
+    EXPECT_NE(dos_find_first("E:\\*.*", dos_attr_directory, &data), 0);
+    EXPECT_NE(dos_find_first("NOTHERE.TXT", 0, &data), 0);
+    EXPECT_NE(dos_find_next(&data), 0);  // and stays at its end
+    EXPECT_NE(dos_find_next(&data), 0);
+}
+
+TEST_F(Find, AnEmptyRootGivesNothing) {
+    TempDir empty;
+    dos_map_drive('E', empty.path.c_str());
+    DosFindData data{};
+    EXPECT_NE(dos_find_first("E:\\*.*", dos_attr_directory, &data), 0);
+}
+
+TEST_F(Find, AFaultedStepCallsTheHandlerYetAnswersSuccess) {
+    critical_errors = 0;
+    dos_set_critical_error_handler(count_critical_error);
+    std::vector<int> errors_at_step;
+    fault_arm(FaultPoint::find_step, 3);
+    DosFindData data{};
+    std::vector<std::string> seen;
+    for (int step = dos_find_first("*.*", dos_attr_directory, &data); step == 0;
+         step = dos_find_next(&data)) {
+        seen.push_back(data.name);
+        errors_at_step.push_back(critical_errors);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DOCS", "Gamma"}));
+    EXPECT_EQ(errors_at_step, (std::vector<int>{0, 0, 1, 1, 1}));  // during the third step only
+
+    // Past the last entry a faulted step still answers 0, with nothing in it.
+    critical_errors = 0;
+    fault_arm(FaultPoint::find_step, 6);
+    EXPECT_EQ(list("*.*", dos_attr_directory).size(), 6u);
+    EXPECT_EQ(critical_errors, 1);
+}
+
+}  // namespace
