@@ -236,7 +236,10 @@ int decode_escape(KeyDecoder& d, bool paused, KeySink sink, void* context) {
     while (i < n && i < longest_sequence && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
     int body_end = i;
     while (i < n && i < longest_sequence && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
-    if (i >= longest_sequence) return i;  // runaway sequence: dropped
+    if (i >= longest_sequence) {
+        d.discarding = true;  // runaway sequence: dropped up to its end
+        return i;
+    }
     if (i == n) return paused ? n : 0;    // unfinished: wait, or drop it at the pause
     unsigned char final = p[i];
     if (final < 0x40 || final > 0x7E) return i;  // broken by another byte: dropped up to it
@@ -283,6 +286,13 @@ int decode_multibyte(KeyDecoder& d, KeySink sink, void* context) {
 
 int decode_front(KeyDecoder& d, bool paused, KeySink sink, void* context) {
     unsigned char b = d.pending[0];
+    if (d.discarding) {
+        if (b >= 0x20 && b <= 0x7E) {
+            if (b >= 0x40) d.discarding = false;
+            return 1;
+        }
+        d.discarding = false;
+    }
     if (!d.utf8 && (b >= 0x80 || !std::mbsinit(&d.multibyte))) return decode_multibyte(d, sink, context);
     if (b == esc) return decode_escape(d, paused, sink, context);
     if (b < 0x80) {

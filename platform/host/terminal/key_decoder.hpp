@@ -53,6 +53,7 @@ struct KeyDecoder {
     bool utf8 = true;                  // typed text is UTF-8, else the locale's multibyte encoding
     unsigned char pending[32] = {};
     int pending_length = 0;
+    bool discarding = false;           // inside an overlong sequence, up to its final byte
     std::mbstate_t multibyte{};
 };
 

@@ -30,3 +30,8 @@ std::string terminfo_bytes(const char* capability_text) {
     collecting = nullptr;
     return text;
 }
+
+bool terminfo_load(const char* terminal_type, int fd) {
+    int error = 0;
+    return setupterm(terminal_type, fd, &error) == OK;
+}
