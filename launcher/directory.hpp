@@ -32,5 +32,7 @@ void change_dir(std::uint16_t index);
 void locate_remembered(std::uint16_t& top, std::uint16_t& cursor);
 // 12 columns of text into out (at least 13 bytes).
 void format_name(const char* name, char* out);
-// 36 columns of text into out (at least 37 bytes).
+// Room for one list line: 36 columns, 38 when a size runs to ten digits.
+inline constexpr unsigned format_line_size = 40;
+// The text of one list line into out (format_line_size bytes).
 void format_line(const FileEntry& entry, char* out);

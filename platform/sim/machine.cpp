@@ -10,6 +10,7 @@ namespace {
 struct ScriptedKey {
     std::uint16_t word;
     std::uint8_t shift;
+    bool pause = false;
 };
 
 struct Machine {
@@ -57,6 +58,8 @@ void type_text(const char* cp932) {
     for (const char* p = cp932; *p; ++p) push_key(key_word_for_char(static_cast<std::uint8_t>(*p)));
 }
 
+void push_pause() { machine().keys.push_back({0, 0, true}); }
+
 std::size_t keys_left() { return machine().keys.size(); }
 
 const ScreenModel& screen() { return machine().screen; }
@@ -99,6 +102,10 @@ bool bios_key_ready(std::uint16_t* word) {
         return false;
     }
     m.empty_polls = 0;
+    if (m.keys.front().pause) {
+        m.keys.pop_front();
+        return false;
+    }
     *word = m.keys.front().word;
     return true;
 }

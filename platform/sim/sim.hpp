@@ -23,6 +23,9 @@ void push_key(std::uint16_t word, std::uint8_t shift_flags = 0);
 void push_keys(std::initializer_list<std::uint16_t> words);
 // Each byte of a CP932 text as a typed key (a double-byte character as lead, then trail).
 void type_text(const char* cp932);
+// A pause in the script: the keyboard reports "no key" once there, so a
+// flush_keys stops at it and the keys behind it count as typed later.
+void push_pause();
 std::size_t keys_left();
 
 const ScreenModel& screen();
