@@ -1,6 +1,9 @@
 // F1 and F2 from their directory prompts: what is typed, what is found, what
 // is shown, and the whole program reading, writing back and storing a preset.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include "console/sjis_text.hpp"
 #include "exchange/exe_write.hpp"
@@ -106,6 +109,25 @@ TEST_F(ExePrompts, ADirectoryWithoutItsBackslashIsNotFound) {
     sim::reset();
     EXPECT_EQ(read_with(typed("D:\\TOOLS") + enter() + enter() + typed("D:\\TOOLS\\") + enter()), 0);
     EXPECT_TRUE(holds(odd_record()));
+}
+
+TEST_F(ExePrompts, AQxwExeThatIsNoRegularFileCountsAsMissing) {
+    for (const char* kind : {"directory", "fifo"}) {
+        SetUp();
+        if (std::strcmp(kind, "directory") == 0) make_dir("QXW.EXE");
+        else ASSERT_EQ(mkfifo(host("QXW.EXE").c_str(), 0644), 0);
+        push_script(typed("D:\\") + enter());
+        EXPECT_TRUE(sim::run([] { read_options_from_exe(); })) << kind;
+        EXPECT_EQ(sim::text_at(0, 21, 55), not_found_line) << kind;
+
+        sim::reset();
+        std::strcpy(target_path, "D:\\QXW.EXE");
+        push_script(enter());
+        EXPECT_TRUE(sim::run([] { ask_write_target(); })) << kind;
+        EXPECT_EQ(sim::text_at(0, 21, 55), not_found_line) << kind;
+        std::remove(host("QXW.EXE").c_str());
+        TearDown();
+    }
 }
 
 TEST_F(ExePrompts, ARejectedVersionAsksAgain) {

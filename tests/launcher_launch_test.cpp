@@ -132,7 +132,7 @@ TEST(Launch, TheTemporaryMarkIsGoneAfterTheRun) {
     sim::push_key(key_down);
     push_print();
     run_selector();
-    EXPECT_EQ(file_table[1].marked, 0);
+    EXPECT_EQ(+file_table[1].marked, 0);
     EXPECT_EQ(sim::text_at(1, 7, 1), " ");
     EXPECT_EQ(sim::text_at(70, 2, 4), "   0");
     // Back in browsing with the same page and cursor: the box is gone.
@@ -156,7 +156,7 @@ TEST(Launch, FailureBoxWhenTheProgramIsMissing) {
     EXPECT_EQ(sim::text_at(24, 12, 32), "┃  何かキーを押して下さい。  ┃"_sj);
     EXPECT_EQ(sim::text_at(24, 13, 32), "┗━━━━━━━━━━━━━━┛"_sj);
     EXPECT_EQ(sim::output().find("何かキーを押してください。"_sj), std::string::npos);
-    EXPECT_EQ(file_table[0].marked, 0);
+    EXPECT_EQ(+file_table[0].marked, 0);
     // The selector's screen was rebuilt under the box.
     EXPECT_EQ(sim::text_at(2, 2, 5), "Path=");
     EXPECT_EQ(sim::text_at(2, 6, 12), "A       .TXT");
