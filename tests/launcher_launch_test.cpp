@@ -259,3 +259,33 @@ TEST(RunPrintProgram, FillsTheVectorAndEndsItWithANull) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole program: F6 from the main screen, two files marked, printed, and
+// back to the main screen in the start-up directory.
+TEST(PrintRun, FromTheMainScreenAndBack) {
+    LauncherDrive d;
+    make_files(d, {"ONE.TXT", "TWO.TXT", "THREE.TXT"});
+    d.make_dir("TOOLS");
+    LauncherDrive::start_in("D:\\");
+    SeenByChild* seen = install_child();
+    sim::push_keys({key_f(6), key_space, key_space, key_space, key_f(6), key_enter});
+    sim::push_pause();
+    sim::push_key(key_word_for_char('a'));
+    sim::push_pause();
+    sim::push_keys({key_word_for_char('b'), key_esc, key_f(10)});
+    std::string program = "D:\\TOOLS\\QXSET.EXE";
+    char* argv[] = {program.data(), nullptr};
+    ASSERT_FALSE(sim::run([&] { qxset_main(1, argv); }));
+    // TOOLS, ONE, THREE, TWO: the cursor starts on TOOLS; Space there only moves.
+    std::vector<std::string> expected = {"QXW.EXE", option_text(), "ONE.TXT", "THREE.TXT"};
+    EXPECT_EQ(seen->argv, expected);
+    EXPECT_EQ(seen->options.size(), sizeof(OptionBlock));
+    EXPECT_EQ(read_host_file(d.dir_root + "/TOOLS/QXSET.ENV").size(), 2532u);
+    char here[256] = {};
+    dos_get_current_dir(here, sizeof here);
+    EXPECT_STREQ(here, "D:\\");
+}
+
+}  // namespace
