@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Ways out of the real binary other than F10: SIGTERM, SIGHUP and SIGINT sent
-# from outside, the terminal closed (tmux killed), and a terminal closed
+# Ways out of the real binary other than F10: SIGTERM, SIGHUP, SIGINT and
+# SIGQUIT sent from outside, a crash, the terminal closed (tmux killed), and a terminal closed
 # without a hang-up signal. Each time the process is gone within a second,
 # writes no QXSET.ENV, and where the terminal survives its modes are as before.
 set -u
@@ -39,7 +39,8 @@ gone_within_a_second() {
 }
 check_no_settings() { [ ! -e "$dir/QXSET.ENV" ] || fail "$1: QXSET.ENV was written"; }
 
-for case in TERM:143 HUP:129 INT:130; do
+# A crash (SEGV, ABRT) ends by its signal, after the terminal is put back.
+for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
     signal=${case%%:*}
     start "$signal"
     [ -n "$pid" ] || continue

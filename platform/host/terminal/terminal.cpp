@@ -86,8 +86,9 @@ void on_window_change(int) {
 }
 
 // A crash: the terminal is reset with async-signal-safe calls only, then the
-// signal goes on to what handled it before (the default, or a sanitizer).
-void on_crash(int signal_number) {
+// signal goes on to what handled it before (the default, or a sanitizer): a
+// fault happens again on return, a signal sent by someone is raised again.
+void on_crash(int signal_number, siginfo_t* info, void*) {
     HostTerminal& h = host();
     if (h.emergency_length > 0) {
         ssize_t ignored = write(STDOUT_FILENO, h.emergency, h.emergency_length);
@@ -96,7 +97,7 @@ void on_crash(int signal_number) {
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &h.saved_modes);
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
         if (crash_signals[i] == signal_number) sigaction(signal_number, &crash_previous[i], nullptr);
-    if (signal_number == SIGABRT) raise(signal_number);
+    if (signal_number == SIGABRT || !info || info->si_code <= 0) raise(signal_number);
 }
 
 void install_signal_handlers() {
@@ -113,8 +114,8 @@ void install_signal_handlers() {
     action.sa_handler = on_window_change;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
-    action.sa_handler = on_crash;
-    action.sa_flags = SA_NODEFER;
+    action.sa_sigaction = on_crash;
+    action.sa_flags = SA_NODEFER | SA_SIGINFO;
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
         sigaction(crash_signals[i], &action, &crash_previous[i]);
 }
