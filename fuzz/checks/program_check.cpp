@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -232,8 +233,12 @@ std::string check_program(const std::uint8_t* data, std::size_t size) {
 
     push_fuzz_keys(data, size, max_keys);
     // Ways out of every screen: Enter ends the Yes/No prompt and the line
-    // editor, Esc the prompts, the choosers and the selector, F10 the program.
-    for (int i = 0; i < 8; ++i) sim::push_keys({key_enter, key_esc, key_f(10)});
+    // editor, Esc the prompts, the choosers and the selector, F10 the program;
+    // a pause before each group stops a flush of the keyboard from taking them all.
+    for (int i = 0; i < 8; ++i) {
+        sim::push_pause();
+        sim::push_keys({key_enter, key_esc, key_f(10)});
+    }
 
     std::string program = "C:" + s.root + "/QXSET.EXE";
     for (char& c : program)
@@ -248,6 +253,12 @@ std::string check_program(const std::uint8_t* data, std::size_t size) {
     if (chdir(saved_cwd) != 0) return "chdir back failed";
     dos_reset_drives();
 
+    // QXSET_FUZZ_TRACE=1 shows how a run ended, for looking into an input.
+    if (std::getenv("QXSET_FUZZ_TRACE")) {
+        std::fprintf(stderr, "finished %d, keys left %zu, child runs %zu, opened for writing %zu\n", finished,
+                     sim::keys_left(), sim::child_runs().size(), write_guard_opened().size());
+        for (int r = 0; r < 25; ++r) std::fprintf(stderr, "|%s|\n", sim::row(r).c_str());
+    }
     std::string failure;
     for (int slot = 0; slot < 5 && failure.empty(); ++slot)
         failure = record_failure(s, presets[slot], "preset " + std::to_string(slot + 1));

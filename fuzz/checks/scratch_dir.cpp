@@ -14,7 +14,7 @@ struct Scratch {
     std::string path;
     explicit Scratch(const char* name) {
         std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = base + "/qxset-fuzz-" + name + "-XXXXXX";
+        std::string pattern = base + "/qxset-fuzz-" + std::to_string(getpid()) + "-" + name + "-XXXXXX";
         char real[PATH_MAX];
         if (!mkdtemp(pattern.data()) || !realpath(pattern.c_str(), real)) std::abort();
         path = real;
