@@ -82,6 +82,16 @@ bool scan_for(ExeStream& stream, const unsigned char* pattern, unsigned length, 
     unsigned matched = 0;
     unsigned misses = 0;
     while (!stream.at_end) {
+        // With nothing matched, a byte other than the pattern's first changes
+        // nothing: skip the buffered run of them at once (an unlimited search only).
+        if (matched == 0 && reach == 0 && stream.next < stream.filled) {
+            const void* first = std::memchr(stream.buffer + stream.next, pattern[0], stream.filled - stream.next);
+            if (!first) {
+                stream.next = stream.filled;
+                continue;
+            }
+            stream.next = static_cast<unsigned>(static_cast<const unsigned char*>(first) - stream.buffer);
+        }
         int byte = exe_get(stream);  // -1 at the end: a mismatch
         if (byte == pattern[matched]) {
             if (++matched == length) return true;

@@ -64,10 +64,10 @@ TEST(FillEntry, MakesTheStampAndCopiesTheResult) {
     const FileEntry& e = file_table[7];
     EXPECT_STREQ(e.stamp, "03/01/05 09:07");
     EXPECT_STREQ(e.name, "MEMO.TXT");
-    EXPECT_EQ(e.size, 123456);
-    EXPECT_EQ(e.attrib, 0x21);
-    EXPECT_EQ(e.kind, 0);
-    EXPECT_EQ(e.marked, 0);
+    EXPECT_EQ(+e.size, 123456);
+    EXPECT_EQ(+e.attrib, 0x21);
+    EXPECT_EQ(+e.kind, 0);
+    EXPECT_EQ(+e.marked, 0);
 
     r.date = static_cast<std::uint16_t>(127 << 9 | 12 << 5 | 31);  // 2107-12-31
     r.time = static_cast<std::uint16_t>(23 << 11 | 59 << 5);
@@ -111,8 +111,8 @@ TEST(ReadDirectory, ASubdirectoryWithNothingElseIsJustThePair) {
     LauncherDrive::start_in("D:\\EMPTY");
     std::uint16_t count = read_directory();
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(file_table[0].kind, 3);
-    EXPECT_EQ(file_table[1].kind, 2);
+    EXPECT_EQ(+file_table[0].kind, 3);
+    EXPECT_EQ(+file_table[1].kind, 2);
     EXPECT_EQ(name_of(0), "..");
     EXPECT_EQ(name_of(1), "..");
     EXPECT_EQ(start_cursor, 1);
@@ -135,8 +135,8 @@ TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
     const int kinds[] = {1, 1, 0, 0};
     for (std::uint16_t i = 0; i < 4; ++i) {
         EXPECT_EQ(name_of(i), names[i]);
-        EXPECT_EQ(file_table[i].kind, kinds[i]);
-        EXPECT_EQ(file_table[i].marked, 0);
+        EXPECT_EQ(+file_table[i].kind, kinds[i]);
+        EXPECT_EQ(+file_table[i].marked, 0);
     }
 }
 
@@ -266,7 +266,7 @@ TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
     const Step up[] = {{"D:\\L1\\L2", "L3", 0, 3}, {"D:\\L1", "L2", 0, 2}, {"D:\\", "L1", 0, 0}};
     for (const Step& s : up) {
         entry_count = read_directory();
-        ASSERT_EQ(file_table[1].kind, 2);
+        ASSERT_EQ(+file_table[1].kind, 2);
         change_dir(1);
         EXPECT_STREQ(cwd_path, s.path);
         EXPECT_STREQ(remembered_dir, s.remembered);
@@ -297,7 +297,7 @@ TEST(ChangeDir, ANameTooLongToRememberIsNotRemembered) {
     std::string deep = "D:\\" + long_name;
     LauncherDrive::start_in(deep.c_str());
     entry_count = read_directory();
-    ASSERT_EQ(file_table[1].kind, 2);
+    ASSERT_EQ(+file_table[1].kind, 2);
     std::strcpy(remembered_dir, "OLD");
     change_dir(1);
     EXPECT_STREQ(cwd_path, "D:\\");

@@ -132,7 +132,7 @@ TEST(Launch, TheTemporaryMarkIsGoneAfterTheRun) {
     sim::push_key(key_down);
     push_print();
     run_selector();
-    EXPECT_EQ(file_table[1].marked, 0);
+    EXPECT_EQ(+file_table[1].marked, 0);
     EXPECT_EQ(sim::text_at(1, 7, 1), " ");
     EXPECT_EQ(sim::text_at(70, 2, 4), "   0");
     // Back in browsing with the same page and cursor: the box is gone.
@@ -156,7 +156,7 @@ TEST(Launch, FailureBoxWhenTheProgramIsMissing) {
     EXPECT_EQ(sim::text_at(24, 12, 32), "┃  何かキーを押して下さい。  ┃"_sj);
     EXPECT_EQ(sim::text_at(24, 13, 32), "┗━━━━━━━━━━━━━━┛"_sj);
     EXPECT_EQ(sim::output().find("何かキーを押してください。"_sj), std::string::npos);
-    EXPECT_EQ(file_table[0].marked, 0);
+    EXPECT_EQ(+file_table[0].marked, 0);
     // The selector's screen was rebuilt under the box.
     EXPECT_EQ(sim::text_at(2, 2, 5), "Path=");
     EXPECT_EQ(sim::text_at(2, 6, 12), "A       .TXT");
@@ -256,6 +256,36 @@ TEST(RunPrintProgram, FillsTheVectorAndEndsItWithANull) {
     EXPECT_EQ(child_argv[1], option_argument);
     EXPECT_EQ(child_argv[2], file_table[1].name);  // points into the table itself
     for (int i = 3; i < 20; ++i) EXPECT_EQ(child_argv[i], nullptr) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program: F6 from the main screen, two files marked, printed, and
+// back to the main screen in the start-up directory.
+TEST(PrintRun, FromTheMainScreenAndBack) {
+    LauncherDrive d;
+    make_files(d, {"ONE.TXT", "TWO.TXT", "THREE.TXT"});
+    d.make_dir("TOOLS");
+    LauncherDrive::start_in("D:\\");
+    SeenByChild* seen = install_child();
+    sim::push_keys({key_f(6), key_space, key_space, key_space, key_f(6), key_enter});
+    sim::push_pause();
+    sim::push_key(key_word_for_char('a'));
+    sim::push_pause();
+    sim::push_keys({key_word_for_char('b'), key_esc, key_f(10)});
+    std::string program = "D:\\TOOLS\\QXSET.EXE";
+    char* argv[] = {program.data(), nullptr};
+    ASSERT_FALSE(sim::run([&] { qxset_main(1, argv); }));
+    // TOOLS, ONE, THREE, TWO: the cursor starts on TOOLS; Space there only moves.
+    std::vector<std::string> expected = {"QXW.EXE", option_text(), "ONE.TXT", "THREE.TXT"};
+    EXPECT_EQ(seen->argv, expected);
+    EXPECT_EQ(seen->options.size(), sizeof(OptionBlock));
+    EXPECT_EQ(read_host_file(d.dir_root + "/TOOLS/QXSET.ENV").size(), 2532u);
+    char here[256] = {};
+    dos_get_current_dir(here, sizeof here);
+    EXPECT_STREQ(here, "D:\\");
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ TEST(FileSelector, DrawsTheFrameAndTheListing) {
     EXPECT_EQ(sim::text_at(2, 8, 22), "MEMO    .TXT        5 ");
     EXPECT_EQ(sim::cell(2, 8).colour, 3);
     EXPECT_EQ(sim::text_at(0, 9, 40), std::string(40, ' '));
+    const int columns[10] = {2, 9, 16, 23, 32, 39, 46, 53, 62, 69};
+    const std::string labels[10] = {"Logdsk", "      ", "      ", "      ", "      ",
+                                    " 実行 "_sj, "      ", "      ", "      ", " 終了 "_sj};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(sim::text_at(columns[i], 24, 6), labels[i]) << i;
+        EXPECT_TRUE(sim::cell(columns[i], 24).reverse) << i;
+    }
 }
 
 TEST(FileSelector, TheInfoLineShowsTheAttributeLetters) {
@@ -167,7 +174,7 @@ TEST(FileSelector, MarksUpToFifteenFiles) {
     run_selector(keys);
     EXPECT_EQ(sim::text_at(70, 2, 4), "  15");
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(file_table[i].marked, i < 15 ? 1 : 0) << i;
+        EXPECT_EQ(+file_table[i].marked, i < 15 ? 1 : 0) << i;
         EXPECT_EQ(sim::text_at(i / 17 * 40 + 1, 6 + i % 17, 1), i < 15 ? "*" : " ") << i;
     }
     EXPECT_EQ(info_name(), shown_name(16));  // the cursor still moved on
@@ -180,8 +187,8 @@ TEST(FileSelector, SpaceAgainUnmarksAndShiftSpacePagesOn) {
     LauncherDrive::start_in("D:\\");
     run_selector({space, up, space, up, space, shift_space});
     // record 0 marked, unmarked, marked again; then record 1 marked with Shift
-    EXPECT_EQ(file_table[0].marked, 1);
-    EXPECT_EQ(file_table[1].marked, 1);
+    EXPECT_EQ(+file_table[0].marked, 1);
+    EXPECT_EQ(+file_table[1].marked, 1);
     EXPECT_EQ(sim::text_at(70, 2, 4), "   2");
     EXPECT_EQ(top_name(), shown_name(34));
     EXPECT_EQ(info_name(), shown_name(35));
@@ -193,8 +200,8 @@ TEST(FileSelector, SpaceOnADirectoryOnlyMoves) {
     make_files(d, 2);
     LauncherDrive::start_in("D:\\");
     run_selector({space, enter});
-    EXPECT_EQ(file_table[0].marked, 0);
-    EXPECT_EQ(file_table[1].marked, 1);  // Enter on a file marks it as Space does
+    EXPECT_EQ(+file_table[0].marked, 0);
+    EXPECT_EQ(+file_table[1].marked, 1);  // Enter on a file marks it as Space does
     EXPECT_EQ(sim::text_at(1, 7, 1), "*");
     EXPECT_EQ(sim::text_at(70, 2, 4), "   1");
     EXPECT_EQ(info_name(), shown_name(1));

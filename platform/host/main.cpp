@@ -21,7 +21,7 @@ int main() {
     static char dos_path[512];
     if (!host_to_dos_path(host_path, dos_path, sizeof dos_path)) dos_path[0] = '\0';
     if (!terminal_start()) {
-        std::fputs("qxset: standard input and output must be a terminal\n", stderr);
+        std::fprintf(stderr, "qxset: %s\n", terminal_start_problem());
         return 1;
     }
     char* program_argv[] = {dos_path, nullptr};

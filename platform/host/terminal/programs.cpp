@@ -1,3 +1,191 @@
-// Placeholder: the module's routines, still to be written.
+// Running QXW.EXE on the host: finding it (the current directory under the
+// ownership rule, then the absolute directories of PATH), starting it with the
+// argument vector alone (no shell), the conventional memory on descriptor 3,
+// the terminal in its normal mode and the interrupt and quit signals ignored
+// while it runs.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/dos_programs.hpp"
-int dos_exec(const char*, char* const[]) { return -1; }
+#include "platform/host/files/memory.hpp"
+#include "platform/host/terminal/terminal.hpp"
+
+extern char** environ;
+
+namespace {
+
+// The descriptor on which the child finds the conventional memory.
+constexpr int child_memory_descriptor = 3;
+// Where the program's own descriptor is kept clear of 0-3 until the exec.
+constexpr int program_descriptor_floor = 10;
+
+enum class Place { current_directory, path_directory };
+
+// An executable regular file; in the current directory also one that no one
+// else could have put there: the link (if any) and the file owned by the user
+// or by root, the file not writable by group or others.
+int open_candidate(int directory, const char* name, Place place) {
+    struct stat link_status;
+    if (fstatat(directory, name, &link_status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    uid_t user = geteuid();
+    if (place == Place::current_directory && S_ISLNK(link_status.st_mode) && link_status.st_uid != user &&
+        link_status.st_uid != 0)
+        return -1;
+    int fd = openat(directory, name, O_PATH | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              faccessat(directory, name, X_OK, AT_EACCESS) == 0;
+    if (ok && place == Place::current_directory)
+        ok = (status.st_uid == user || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (!ok) {
+        close(fd);
+        return -1;
+    }
+    int kept = fcntl(fd, F_DUPFD_CLOEXEC, program_descriptor_floor);
+    close(fd);
+    return kept;
+}
+
+// The exact name first, then the first name (in byte order) that matches
+// without regard to case and qualifies.
+int open_in_directory(const char* directory_path, const char* program, Place place) {
+    int directory = open(directory_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return -1;
+    int fd = open_candidate(directory, program, place);
+    if (fd < 0) {
+        if (DIR* listing = fdopendir(dup(directory))) {
+            std::string best;
+            while (const dirent* entry = readdir(listing)) {
+                if (strcasecmp(entry->d_name, program) != 0 || std::strcmp(entry->d_name, program) == 0) continue;
+                if (!best.empty() && std::strcmp(entry->d_name, best.c_str()) >= 0) continue;
+                int candidate = open_candidate(directory, entry->d_name, place);
+                if (candidate < 0) continue;
+                if (fd >= 0) close(fd);
+                fd = candidate;
+                best = entry->d_name;
+            }
+            closedir(listing);
+        }
+    }
+    close(directory);
+    return fd;
+}
+
+// The current directory, then each absolute directory of PATH; empty and
+// relative entries are skipped, as they would name the current directory
+// past its ownership rule.
+int find_program(const char* program) {
+    int fd = open_in_directory(".", program, Place::current_directory);
+    if (fd >= 0) return fd;
+    const char* path = std::getenv("PATH");
+    if (!path) return -1;
+    std::string entries = path;
+    std::size_t start = 0;
+    while (start <= entries.size()) {
+        std::size_t end = entries.find(':', start);
+        if (end == std::string::npos) end = entries.size();
+        std::string directory = entries.substr(start, end - start);
+        if (!directory.empty() && directory[0] == '/') {
+            fd = open_in_directory(directory.c_str(), program, Place::path_directory);
+            if (fd >= 0) return fd;
+        }
+        start = end + 1;
+    }
+    return -1;
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void become_child(int program, int memory, int report, char* const argv[]) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGINT, &standard, nullptr);
+    sigaction(SIGQUIT, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    if (memory == child_memory_descriptor) fcntl(memory, F_SETFD, 0);
+    else if (dup2(memory, child_memory_descriptor) < 0) {
+        int error = errno;
+        (void)!write(report, &error, sizeof error);
+        _exit(127);
+    }
+    fexecve(program, argv, environ);
+    // A script is read by its interpreter through the descriptor: keep it open.
+    if (errno == ENOENT) {
+        fcntl(program, F_SETFD, 0);
+        fexecve(program, argv, environ);
+    }
+    int error = errno;
+    (void)!write(report, &error, sizeof error);
+    _exit(127);
+}
+
+struct IgnoredSignals {
+    struct sigaction saved_interrupt {}, saved_quit {};
+    IgnoredSignals() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &saved_interrupt);
+        sigaction(SIGQUIT, &ignore, &saved_quit);
+    }
+    ~IgnoredSignals() {
+        sigaction(SIGINT, &saved_interrupt, nullptr);
+        sigaction(SIGQUIT, &saved_quit, nullptr);
+    }
+    IgnoredSignals(const IgnoredSignals&) = delete;
+    IgnoredSignals& operator=(const IgnoredSignals&) = delete;
+};
+
+}  // namespace
+
+int dos_exec(const char* program, char* const argv[]) {
+    if (!program || !argv || !argv[0] || dos_command_tail_length(argv) > 125) return -1;
+    int executable = find_program(program);
+    if (executable < 0) return -1;
+    int memory = host_memory_readonly_descriptor();
+    int report[2] = {-1, -1};
+    if (memory < 0 || pipe2(report, O_CLOEXEC) != 0) {
+        close(executable);
+        if (memory >= 0) close(memory);
+        return -1;
+    }
+
+    int result = -1;
+    {
+        IgnoredSignals ignored;
+        terminal_suspend_for_child();
+        pid_t child = fork();
+        if (child == 0) become_child(executable, memory, report[1], argv);
+        close(report[1]);
+        if (child > 0) {
+            int error = 0;
+            ssize_t got;
+            do got = read(report[0], &error, sizeof error);
+            while (got < 0 && errno == EINTR);
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            result = got == 0 ? 0 : -1;  // nothing reported: the exec went through
+        }
+        terminal_resume_after_child();
+    }
+    close(report[0]);
+    close(memory);
+    close(executable);
+    return result;
+}

@@ -1,13 +1,373 @@
-// Placeholder: the module's routines, still to be written.
+// The real terminal: start and end of the full-screen picture, the console
+// driver's output (the screen model in curses, or plain text on the normal
+// terminal after ESC[>1l and after a child), hand-over to a child, signals and
+// every way out giving the terminal back as it was.
+#define NCURSES_WIDECHAR 1
 #include "platform/host/terminal/terminal.hpp"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
 #include "platform/console_io.hpp"
-#include <cstdio>
-bool terminal_start() { return true; }
-void terminal_finish() {}
-void terminal_suspend_for_child() {}
-void terminal_resume_after_child() {}
-void console_write(const char* b, std::size_t n) { std::fwrite(b, 1, n, stdout); }
-bool bios_key_ready(std::uint16_t*) { return false; }
-std::uint16_t bios_take_key() { return 0; }
-std::uint8_t bios_shift_flags() { return 0; }
-void bios_set_cursor_shape(int, int) {}
+#include "platform/host/terminal/glyphs.hpp"
+#include "platform/host/terminal/render.hpp"
+#include "platform/host/terminal/terminal_state.hpp"
+
+volatile std::sig_atomic_t exit_signal = 0;
+volatile std::sig_atomic_t window_resized = 0;
+int wake_pipe[2] = {-1, -1};
+
+namespace {
+
+struct HostTerminal {
+    termios saved_modes{};
+    bool have_saved_modes = false;
+    SCREEN* curses_screen = nullptr;
+    bool curses_on = false;          // curses mode (not after endwin)
+    const char* start_problem = nullptr;
+    // Plain output: an escape sequence being skipped, a lead byte waiting.
+    int plain_escape = 0;
+    int plain_lead = -1;
+    std::string plain_text;
+    // Written by the crash handler: the bytes that reset the terminal.
+    char emergency[256] = {};
+    std::size_t emergency_length = 0;
+};
+
+HostTerminal& host() {
+    static HostTerminal h;
+    return h;
+}
+
+void write_all(const char* p, std::size_t left) {
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// --- signals ---------------------------------------------------------------
+
+constexpr int terminating_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
+
+void wake() {
+    if (wake_pipe[1] >= 0) {
+        int saved = errno;
+        ssize_t ignored = write(wake_pipe[1], "", 1);
+        (void)ignored;
+        errno = saved;
+    }
+}
+
+void on_terminating_signal(int signal_number) {
+    if (exit_signal == 0) exit_signal = signal_number;
+    wake();
+}
+
+void on_window_change(int) {
+    window_resized = 1;
+    wake();
+}
+
+// A crash: the terminal is reset with async-signal-safe calls only, then the
+// signal goes on to what handled it before (the default, or a sanitizer): a
+// fault happens again on return, a signal sent by someone is raised again.
+void on_crash(int signal_number, siginfo_t* info, void*) {
+    HostTerminal& h = host();
+    if (h.emergency_length > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, h.emergency, h.emergency_length);
+        (void)ignored;
+    }
+    if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &h.saved_modes);
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        if (crash_signals[i] == signal_number) sigaction(signal_number, &crash_previous[i], nullptr);
+    if (signal_number == SIGABRT || !info || info->si_code <= 0) raise(signal_number);
+}
+
+void install_signal_handlers() {
+    if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
+        for (int fd : wake_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_terminating_signal;
+    for (int s : terminating_signals) sigaction(s, &action, nullptr);
+    action.sa_handler = on_window_change;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+    action.sa_sigaction = on_crash;
+    action.sa_flags = SA_NODEFER | SA_SIGINFO;
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        sigaction(crash_signals[i], &action, &crash_previous[i]);
+}
+
+void restore_signal_handlers() {
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    for (int s : terminating_signals) sigaction(s, &action, nullptr);
+    sigaction(SIGWINCH, &action, nullptr);
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        sigaction(crash_signals[i], &crash_previous[i], nullptr);
+}
+
+// --- curses in and out -----------------------------------------------------
+
+void leave_curses() {
+    HostTerminal& h = host();
+    if (!h.curses_on) return;
+    render_reset_cursor_shape();
+    endwin();
+    h.curses_on = false;
+}
+
+// Back into curses after endwin, at the size the window has now.
+void enter_curses() {
+    HostTerminal& h = host();
+    if (h.curses_on) return;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    h.curses_on = true;
+    terminal_state().redraw_everything = true;
+}
+
+// --- plain output ----------------------------------------------------------
+
+void plain_flush() {
+    HostTerminal& h = host();
+    if (h.plain_text.empty()) return;
+    write_all(h.plain_text.data(), h.plain_text.size());
+    h.plain_text.clear();
+}
+
+void plain_glyph(char32_t c) {
+    HostTerminal& h = host();
+    if (c == '\n') {
+        h.plain_text += "\r\n";
+        return;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t mb{};
+    std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb);
+    if (n == static_cast<std::size_t>(-1)) h.plain_text += '?';
+    else h.plain_text.append(bytes, n);
+}
+
+// One byte on the normal terminal: escape sequences are left out, CP932 text
+// is written in the locale's encoding.
+void plain_byte(unsigned char b) {
+    HostTerminal& h = host();
+    if (h.plain_escape == 1) {
+        h.plain_escape = b == '[' ? 2 : 0;
+        return;
+    }
+    if (h.plain_escape == 2) {
+        if (b < 0x20 || b >= 0x40) h.plain_escape = 0;
+        return;
+    }
+    if (b == 0x1B) {
+        h.plain_escape = 1;
+        return;
+    }
+    char32_t glyphs[2];
+    int n = cp932_text_to_unicode(&b, 1, &h.plain_lead, glyphs);
+    for (int i = 0; i < n; ++i) plain_glyph(glyphs[i]);
+}
+
+void emergency_setup() {
+    HostTerminal& h = host();
+    std::string text = render_emergency_reset();
+    h.emergency_length = text.size() < sizeof h.emergency ? text.size() : 0;
+    std::memcpy(h.emergency, text.data(), h.emergency_length);
+}
+
+void finish_at_exit() { terminal_finish(); }
+
+}  // namespace
+
+TerminalState& terminal_state() {
+    static TerminalState s;
+    return s;
+}
+
+void set_raw_input_mode() {
+    HostTerminal& h = host();
+    if (!h.have_saved_modes) return;
+    termios modes = h.saved_modes;
+    modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG | IEXTEN));
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP));
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+bool terminal_start() {
+    HostTerminal& h = host();
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        h.start_problem = "standard input and output must be a terminal";
+        return false;
+    }
+    std::setlocale(LC_ALL, "");
+    if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
+    // Ours before curses starts, so that curses leaves these signals to us.
+    install_signal_handlers();
+    h.curses_screen = newterm(nullptr, stdout, stdin);
+    if (!h.curses_screen) {
+        restore_signal_handlers();
+        h.start_problem = "the terminal type (TERM) is unknown or cannot show the screen";
+        return false;
+    }
+    set_term(h.curses_screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    typeahead(-1);  // input is read by the keyboard, never by curses
+    curs_set(0);
+    render_setup();
+    emergency_setup();
+    keyboard_start();
+    h.curses_on = true;
+    TerminalState& t = terminal_state();
+    screen_reset(t.screen);
+    t.mode = TerminalMode::full_screen;
+    t.redraw_everything = true;
+    static bool registered = false;
+    if (!registered) std::atexit(finish_at_exit);
+    registered = true;
+    return true;
+}
+
+const char* terminal_start_problem() { return host().start_problem; }
+
+void terminal_finish() {
+    HostTerminal& h = host();
+    TerminalState& t = terminal_state();
+    if (t.mode == TerminalMode::off) return;
+    plain_flush();
+    leave_curses();
+    if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
+    restore_signal_handlers();
+    t.mode = TerminalMode::off;
+}
+
+void terminal_suspend_for_child() {
+    TerminalState& t = terminal_state();
+    if (t.mode == TerminalMode::off) return;
+    plain_flush();
+    leave_curses();
+    HostTerminal& h = host();
+    if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
+    t.mode = TerminalMode::child;
+}
+
+void terminal_resume_after_child() {
+    TerminalState& t = terminal_state();
+    if (t.mode != TerminalMode::child) return;
+    set_raw_input_mode();
+    host().plain_escape = 0;
+    host().plain_lead = -1;
+    t.mode = TerminalMode::plain;
+}
+
+bool terminal_flush() {
+    TerminalState& t = terminal_state();
+    if (t.mode != TerminalMode::full_screen) return false;
+    enter_curses();
+    bool changed = t.screen.changes != t.drawn_changes || t.redraw_everything || t.screen.bells != t.bells_rung;
+    if (!changed) return false;
+    render_screen(t.screen, t.redraw_everything);
+    t.redraw_everything = false;
+    t.drawn_changes = t.screen.changes;
+    std::uint64_t bells = t.screen.bells - t.bells_rung;
+    t.bells_rung = t.screen.bells;
+    render_bells(bells > 4 ? 4 : static_cast<int>(bells));
+    return true;
+}
+
+void terminal_handle_signals() {
+    if (exit_signal != 0) {
+        int s = exit_signal;
+        terminal_finish();
+        _exit(128 + s);
+    }
+    if (window_resized) {
+        window_resized = 0;
+        TerminalState& t = terminal_state();
+        winsize size{};
+        if (host().curses_on && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            resizeterm(size.ws_row, size.ws_col);
+        t.redraw_everything = true;
+    }
+}
+
+void terminal_lost() {
+    // Writing to a terminal that is gone fails at once; the modes are put back
+    // in case the descriptor still leads somewhere.
+    terminal_finish();
+    _exit(128 + SIGHUP);
+}
+
+void console_write(const char* bytes, std::size_t count) {
+    TerminalState& t = terminal_state();
+    ScreenModel& s = t.screen;
+    if (t.mode == TerminalMode::off) {
+        // Before the terminal starts (or after it was given back): plain bytes.
+        screen_feed(s, bytes, count);
+        write_all(bytes, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        bool line_hidden = s.function_line_hidden;
+        std::uint64_t clears = s.clears, bells = s.bells;
+        screen_feed(s, bytes + i, 1);
+        if (t.mode == TerminalMode::full_screen) {
+            if (line_hidden && !s.function_line_hidden) {
+                // The program gives the screen back: what follows stays on the normal screen.
+                leave_curses();
+                set_raw_input_mode();
+                host().plain_escape = 0;
+                host().plain_lead = -1;
+                t.mode = TerminalMode::plain;
+            }
+        } else if (t.mode == TerminalMode::plain) {
+            if (s.clears != clears || (!line_hidden && s.function_line_hidden)) {
+                plain_flush();
+                t.mode = TerminalMode::full_screen;
+                t.redraw_everything = true;
+            } else {
+                if (s.bells != bells) t.bells_rung = s.bells;
+                plain_byte(static_cast<unsigned char>(bytes[i]));
+            }
+        }
+    }
+    plain_flush();
+}
+
+void bios_set_cursor_shape(int start_line, int end_line) {
+    ScreenModel& s = terminal_state().screen;
+    s.cursor_start = start_line;
+    s.cursor_end = end_line;
+    ++s.changes;
+}

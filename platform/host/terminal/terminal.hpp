@@ -2,12 +2,17 @@
 // full-screen picture, handing the terminal to a child and taking it back.
 #pragma once
 
-// Takes the terminal over (curses mode, keypad, no echo). False when stdin or
-// stdout is not a terminal.
+// Takes the terminal over (curses mode, raw keys, no echo) and catches the
+// terminating signals so that every way out gives the terminal back. False
+// when it cannot: stdin or stdout is not a terminal, or the terminal type is
+// unknown; terminal_start_problem() then says which in one line.
 bool terminal_start();
-// Gives the terminal back exactly as it was (also safe from an exit path).
+const char* terminal_start_problem();
+// Gives the terminal back exactly as it was (also safe from an exit path, and
+// more than once).
 void terminal_finish();
 // Before a child runs: the terminal in its normal mode, its picture left as is.
 void terminal_suspend_for_child();
-// After the child: plain output below what it left, until the next ESC[2J.
+// After the child: plain output below what it left, keys read raw, until the
+// next ESC[2J takes the full screen back.
 void terminal_resume_after_child();

@@ -1,0 +1,35 @@
+// What the terminal draws for each screen cell: CP932 bytes as Unicode glyphs,
+// each double-byte glyph over exactly two terminal columns whatever width the
+// terminal gives its character (a narrow one gets a filler column).
+#pragma once
+#include <cstdint>
+
+#include "platform/screen_model.hpp"
+
+// The Unicode character of a CP932 double-byte code (lead byte high), 0 when
+// the code holds none.
+char32_t cp932_to_unicode(std::uint16_t code);
+
+// The glyph of a byte in a single cell: ASCII, the box bytes 0x01-0x06,
+// half-width katakana; '?' for a byte that stands for nothing shown.
+char32_t single_byte_glyph(std::uint8_t byte);
+
+// The glyph drawn at `column` of a row of cells and what fills the second
+// column of a double-byte cell pair when the glyph is narrow. `cells` is 1 or
+// 2; `filler` is 0 when the glyph itself covers both columns.
+struct CellGlyph {
+    char32_t glyph;
+    char32_t filler;
+    int cells;
+};
+using WidthOf = int (*)(char32_t);
+CellGlyph cell_glyph(const Cell* row, int column, WidthOf width_of);
+
+// A narrow glyph's filler: the horizontal line that continues a box edge to
+// the right, else a blank.
+char32_t filler_after(char32_t glyph);
+
+// Plain output: CP932 text (no escape sequences) as UTF-32 glyphs, one pass
+// over the bytes; a lead byte waiting for its trail byte is kept in *lead.
+// Returns the glyphs written to out (room for `count` + 1).
+int cp932_text_to_unicode(const unsigned char* bytes, int count, int* lead, char32_t* out);

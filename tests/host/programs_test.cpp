@@ -1,0 +1,190 @@
+// Running QXW.EXE on the host: where it is looked for, the ownership rule in
+// the current directory, the argument vector, the memory on descriptor 3 that
+// the child reads but cannot change, and the signals around the run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/option_block.hpp"
+#include "platform/dos_programs.hpp"
+#include "tests/support/sim_test.hpp"
+
+namespace {
+
+std::map<std::string, std::string> read_record(const std::string& path) {
+    std::map<std::string, std::string> fields;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t eq = line.find('=');
+        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return fields;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+class HostExec : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::string cwd, path_dir, record, marker, saved_cwd, saved_path;
+
+    void SetUp() override {
+        char here[PATH_MAX];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved_cwd = here;
+        if (const char* p = std::getenv("PATH")) saved_path = p;
+        cwd = temp.file("shown");
+        path_dir = temp.file("bin");
+        ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(path_dir.c_str(), 0755), 0);
+        record = temp.file("record");
+        marker = temp.file("marker");
+        setenv("QXW_TEST_RECORD", record.c_str(), 1);
+        setenv("PATH", ("/nonexistent:" + path_dir).c_str(), 1);
+        ASSERT_EQ(chdir(cwd.c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
+        setenv("PATH", saved_path.c_str(), 1);
+        unsetenv("QXW_TEST_RECORD");
+        unsetenv("QXW_TEST_SIGNAL_PARENT");
+        unsetenv("QXW_TEST_EXIT");
+    }
+
+    // A QXW.EXE that notes which copy ran, then becomes the test child.
+    void install(const std::string& directory, const std::string& name, const std::string& label,
+                 mode_t mode = 0755) const {
+        std::string file = directory + "/" + name;
+        write_host_file(file, "#!/bin/sh\necho " + label + " >> '" + marker + "'\nexec '" QXW_TEST_CHILD "' \"$@\"\n");
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    }
+    std::string who_ran() const {
+        std::string text = read_host_file(marker);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    int exec(std::initializer_list<const char*> args) const {
+        char* argv[24] = {};
+        int n = 0;
+        for (const char* a : args) argv[n++] = const_cast<char*>(a);
+        return dos_exec("QXW.EXE", argv);
+    }
+};
+
+TEST_F(HostExec, TheChildGetsTheArgumentsAndReadsTheLiveRecord) {
+    ASSERT_EQ(symlink(QXW_TEST_CHILD, (path_dir + "/QXW.EXE").c_str()), 0);
+    current_options.copies = 9;
+    current_options.headings[3].text[0] = 'Z';
+    const char* option = "/\x1b" "520093696";
+    ASSERT_EQ(exec({"QXW.EXE", option, "A.TXT", "b b;$(x)`|&"}), 0);
+    auto r = read_record(record);
+    EXPECT_EQ(r["argc"], "4");
+    EXPECT_EQ(r["argv0"], hex("QXW.EXE"));
+    EXPECT_EQ(r["argv1"], hex(option));
+    EXPECT_EQ(r["argv2"], hex("A.TXT"));
+    EXPECT_EQ(r["argv3"], hex("b b;$(x)`|&"));  // no shell ever sees a name
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(cwd.c_str(), real), nullptr);
+    EXPECT_EQ(r["cwd"], real);
+    EXPECT_EQ(r["sigint"], "default");
+    EXPECT_EQ(r["memory_mode"], "read-only");
+    EXPECT_EQ(r["options"], hex(std::string(reinterpret_cast<const char*>(&current_options), sizeof(OptionBlock))));
+    EXPECT_EQ(r["attempts"], "map:refused write:refused reopen:refused");
+    // The utility's own mapping still writes.
+    current_options.copies = 3;
+    EXPECT_EQ(current_options.copies, 3);
+}
+
+struct PlaceCase {
+    const char* what;
+    bool in_cwd;
+    mode_t cwd_mode;
+    bool cwd_other_owner;
+    const char* path_name;  // nullptr: no copy on PATH
+    mode_t path_mode;
+    const char* ran;        // "" when nothing ran
+};
+
+class HostExecPlaces : public HostExec, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(HostExecPlaces, RunTheRightCopy) {
+    const PlaceCase& c = GetParam();
+    if (c.in_cwd) {
+        install(cwd, "QXW.EXE", "cwd", c.cwd_mode);
+        if (c.cwd_other_owner) {
+            if (geteuid() != 0) GTEST_SKIP() << "needs to give a file away";
+            ASSERT_EQ(chown((cwd + "/QXW.EXE").c_str(), 12345, 12345), 0);
+        }
+    }
+    if (c.path_name) install(path_dir, c.path_name, "path", c.path_mode);
+    int result = exec({"QXW.EXE", "/\x1b" "0"});
+    EXPECT_EQ(result, *c.ran ? 0 : -1);
+    EXPECT_EQ(who_ran(), c.ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostExecPlaces,
+    ::testing::Values(PlaceCase{"current directory first", true, 0755, false, "QXW.EXE", 0755, "cwd"},
+                      PlaceCase{"then PATH", false, 0, false, "QXW.EXE", 0755, "path"},
+                      PlaceCase{"PATH without regard to case", false, 0, false, "qxw.exe", 0755, "path"},
+                      PlaceCase{"not executable on PATH", false, 0, false, "QXW.EXE", 0644, ""},
+                      PlaceCase{"found nowhere", false, 0, false, nullptr, 0, ""},
+                      PlaceCase{"group-writable in cwd: PATH instead", true, 0775, false, "QXW.EXE", 0755, "path"},
+                      PlaceCase{"world-writable in cwd, none on PATH", true, 0757, false, nullptr, 0, ""},
+                      PlaceCase{"someone else's in cwd: PATH instead", true, 0755, true, "QXW.EXE", 0755, "path"},
+                      PlaceCase{"cwd without regard to case", true, 0755, false, nullptr, 0, "cwd"}),
+    [](const ::testing::TestParamInfo<PlaceCase>& param) { return "case" + std::to_string(param.index); });
+
+TEST_F(HostExec, ADirectoryNamedQxwExeIsNotAProgram) {
+    ASSERT_EQ(mkdir((cwd + "/QXW.EXE").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((path_dir + "/QXW.EXE").c_str(), 0755), 0);
+    EXPECT_EQ(exec({"QXW.EXE"}), -1);
+}
+
+TEST_F(HostExec, ARelativePathEntryDoesNotBypassTheRule) {
+    install(cwd, "QXW.EXE", "cwd", 0777);
+    setenv("PATH", ".::shown", 1);
+    EXPECT_EQ(exec({"QXW.EXE"}), -1);
+    EXPECT_EQ(who_ran(), "");
+}
+
+TEST_F(HostExec, ACommandTailOverTheLimitStartsNothing) {
+    install(path_dir, "QXW.EXE", "path");
+    std::string long_name(124, 'n');  // 1 + 124 = 125: still allowed
+    EXPECT_EQ(exec({"QXW.EXE", long_name.c_str()}), 0);
+    long_name += 'n';
+    EXPECT_EQ(exec({"QXW.EXE", long_name.c_str()}), -1);
+    EXPECT_EQ(who_ran(), "path");
+}
+
+TEST_F(HostExec, TheExitCodeIsNotLookedAtAndSignalsAreIgnoredMeanwhile) {
+    ASSERT_EQ(symlink(QXW_TEST_CHILD, (path_dir + "/QXW.EXE").c_str()), 0);
+    setenv("QXW_TEST_EXIT", "3", 1);
+    setenv("QXW_TEST_SIGNAL_PARENT", "1", 1);
+    EXPECT_EQ(exec({"QXW.EXE", "/\x1b" "0"}), 0);
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);  // put back as it was
+    sigaction(SIGQUIT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+}  // namespace
