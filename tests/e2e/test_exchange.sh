@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# F1, F2 and F8 on the real binary in tmux at 80 x 25, with a sample QXW.EXE
+# on drive D: (QXSET_DRIVES): F1 reads its block, F2 writes it back into the
+# same file (whose bytes, date and time stay as they were, the block being the
+# same), F8 F1 Enter stores it into slot 1, and F10 leaves a QXSET.ENV whose
+# slot 1 and current block are the block in the file.
+set -u
+binary=$1
+build=$2
+socket="qxset-exchange-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+mkdir -p "$work/app" "$work/exe"
+cp "$binary" "$work/app/qxset"
+"$build/make_sample_exe" "$work/exe/QXW.EXE" >/dev/null || { echo "FAIL: make_sample_exe"; exit 1; }
+touch -d '2001-02-03 04:05:06.123456789' "$work/exe/QXW.EXE"
+cp -p "$work/exe/QXW.EXE" "$work/original.exe"
+stamp_before=$(stat -c %y "$work/exe/QXW.EXE")
+
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/app" \
+    "QXSET_DRIVES='D=$work/exe' ./qxset; echo \$? > status; sleep 60"
+
+screen() { tmux -L "$socket" capture-pane -p "$@"; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+wait_for() {  # text on a row, within five seconds
+    for _ in $(seq 50); do
+        row "$1" | grep -qF -- "$2" && return 0
+        sleep 0.1
+    done
+    fail "no \"$2\" on row $1: $(row "$1")"
+    return 1
+}
+keys() { tmux -L "$socket" send-keys "$@"; }
+
+wait_for 24 "終了" || { screen; exit 1; }
+
+# F1: the directory prompt, D:\ typed, the block read and the target line.
+keys F1
+wait_for 21 "設定を読み込むQXW.EXEのディレクトリを指定してください。"
+wait_for 22 "ディレクトリ["
+keys -l 'D:\'
+keys Enter
+wait_for 2 'Version 1.33'
+wait_for 2 'D:\QXW.EXE'
+
+# F2: the prompt opens with the path F1 read from; Enter writes.
+keys F2
+wait_for 21 "設定を書き込むQXW.EXEのディレクトリを指定してください。"
+wait_for 22 'D:\QXW.EXE'
+keys Enter
+wait_for 21 "ＱＸ．ＥＸＥの書き換えを終了しました。"
+wait_for 22 "何かキーを押してください。"
+keys Enter
+wait_for 24 "呼出"
+
+# F8 F1: the confirmation box, Yes.
+keys F8
+wait_for 24 "設定１"
+keys F1
+wait_for 11 "設定１に書き込みますよろしいですか。"
+wait_for 12 "Yes / No [Y]"
+keys Enter
+wait_for 24 "記憶"
+
+keys F10
+for _ in $(seq 50); do [ -s "$work/app/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/app/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/app/status" 2>/dev/null)"
+
+cmp -s "$work/exe/QXW.EXE" "$work/original.exe" || fail "QXW.EXE changed although the same block went back"
+[ "$(stat -c %y "$work/exe/QXW.EXE")" = "$stamp_before" ] ||
+    fail "QXW.EXE date and time changed: $(stat -c %y "$work/exe/QXW.EXE"), was $stamp_before"
+python3 - "$work/exe/QXW.EXE" "$work/app/QXSET.ENV" <<'PY' || fail "QXSET.ENV does not hold the block read"
+import sys
+exe = open(sys.argv[1], "rb").read()
+marker = exe.index(b"QXW FLAGS") + 9
+lead = exe.index(b"\xff\xff", marker)
+assert lead + 2 - marker <= 5, "lead-in too far from the marker"
+block = exe[lead + 2:lead + 2 + 422]
+settings = open(sys.argv[2], "rb").read()
+assert len(settings) == 2532, f"QXSET.ENV is {len(settings)} bytes"
+assert settings[0:422] == block, "slot 1 differs from the block in QXW.EXE"
+assert settings[5 * 422:] == block, "the current block differs from the block in QXW.EXE"
+PY
+
+[ "$failures" = 0 ] && echo "exchange: all checks passed"
+exit $((failures > 0))

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real binary in tmux at 80 x 25, printing: 250 typed into the first field,
+# F6, two files marked, F6, Enter, a key after the child, a key on the box,
+# Esc, F10. The test child, on PATH as QXW.EXE, records its arguments and the
+# 422 bytes at the address it was given: they must be the two names in
+# listing order and the live record (the one QXSET.ENV ends with, holding 250).
+set -u
+binary=$1
+build=$2
+child="$build/tests/qxw_test_child"
+socket="qxset-print-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ -x "$child" ] || { echo "FAIL: no test child at $child"; exit 1; }
+
+mkdir "$work/docs" "$work/bin"
+cp "$binary" "$work/qxset"
+cp "$child" "$work/bin/QXW.EXE"
+printf 'one\n' > "$work/docs/ONE.TXT"
+printf 'two\n' > "$work/docs/TWO.TXT"
+printf 'three\n' > "$work/docs/THREE.TXT"
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/docs" \
+    "PATH='$work/bin':\$PATH QXW_TEST_RECORD='$work/record' ../qxset; echo \$? > '$work/status'; sleep 60"
+
+screen() { tmux -L "$socket" capture-pane -p; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+wait_for() {  # text on a row, within five seconds
+    for _ in $(seq 50); do
+        row "$1" | grep -qF "$2" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_anywhere() {
+    for _ in $(seq 50); do
+        screen | grep -qF "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+keys() { tmux -L "$socket" send-keys "$@"; sleep 0.2; }
+
+wait_for 24 "終了" || { fail "the main screen did not appear"; screen; exit 1; }
+keys 2 5 0 Enter
+keys F6
+wait_for 2 "Path=" || { fail "F6 did not open the selector"; screen; exit 1; }
+wait_for 8 "ONE" || fail "the listing does not show ONE.TXT"
+# This directory, parent, ONE, THREE, TWO; the cursor starts on the parent.
+keys Down Space Space
+wait_for 2 "Marked       2" || fail "Marked does not show 2: $(row 2)"
+keys F6
+wait_for 11 "実行します。よろしいですか。" || fail "no confirmation box"
+keys Enter
+wait_anywhere "何かキーを押してください。" || { fail "no message after the child"; screen; }
+keys a
+wait_for 11 "終了しました。" || { fail "no success box"; screen; }
+keys b
+for _ in $(seq 30); do row 11 | grep -qF "終了しました。" || break; sleep 0.1; done
+row 11 | grep -qF "終了しました。" && fail "the box stayed after a key"
+keys Escape
+wait_for 4 "横方向文字数" || fail "Esc did not return to the main screen"
+keys F10
+for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
+
+hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
+field() { sed -n "s/^$1=//p" "$work/record"; }
+[ -s "$work/record" ] || { fail "the child left no record"; exit 1; }
+[ "$(field argc)" = 4 ] || fail "argc $(field argc)"
+[ "$(field argv0)" = "$(hex QXW.EXE)" ] || fail "argv0 $(field argv0)"
+# "/", ESC, the signed decimal of segment 0x1F00, offset 0.
+[ "$(field argv1)" = "$(hex $'/\e520093696')" ] || fail "argv1 $(field argv1)"
+[ "$(field argv2)" = "$(hex ONE.TXT)" ] || fail "argv2 $(field argv2)"
+[ "$(field argv3)" = "$(hex THREE.TXT)" ] || fail "argv3 $(field argv3)"
+[ "$(field cwd)" = "$(cd "$work/docs" && pwd -P)" ] || fail "cwd $(field cwd)"
+[ "$(field memory_mode)" = read-only ] || fail "memory $(field memory_mode)"
+[ "$(field attempts)" = "map:refused write:refused reopen:refused" ] || fail "the child could write: $(field attempts)"
+settings="$work/QXSET.ENV"
+[ "$(stat -c %s "$settings" 2>/dev/null)" = 2532 ] || fail "QXSET.ENV missing or of the wrong size"
+current=$(tail -c 422 "$settings" | od -An -tx1 -v | tr -d ' \n')
+[ "$(field options)" = "$current" ] || fail "the child read $(field options | cut -c1-40)..., the record is ${current:0:40}..."
+[ "${current:0:4}" = fa00 ] || fail "the first field does not hold 250: ${current:0:4}"
+
+[ "$failures" = 0 ] && echo "print: all checks passed"
+exit $((failures > 0))
