@@ -7,7 +7,8 @@ set -u
 binary=$1
 work=$(mktemp -d)
 sockets=()
-trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
+socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
+trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; rm -f "$socket_dir/$s"; done; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
