@@ -69,6 +69,7 @@ int end_position() {
 
 // Removes `count` bytes at `at`, closing up the field and zeroing its end.
 void remove_bytes(int at, int count) {
+    if (count > ed.maxlen - at) count = ed.maxlen - at;
     std::memmove(ed.work + at, ed.work + at + count, static_cast<std::size_t>(ed.maxlen - at - count));
     std::memset(ed.work + ed.maxlen - count, 0, static_cast<std::size_t>(count));
 }

@@ -109,7 +109,11 @@ int read_options_from_exe() {
     for (;;) {
         std::memset(target_path, 0, sizeof target_path);
         result = ask_directory(read_prompt);
-        if (result != 0) break;
+        if (result != 0) {
+            // Esc cancels the prompt: nothing typed there names a file.
+            std::memset(target_path, 0, sizeof target_path);
+            break;
+        }
         std::strncat(target_path, "QXW.EXE", sizeof target_path - std::strlen(target_path) - 1);
         if (dos_exists(target_path) != 0) {
             show_not_found();

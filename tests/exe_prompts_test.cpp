@@ -58,6 +58,10 @@ TEST_F(ExePrompts, EscLeavesTheOptionsAndEmptiesThePath) {
     EXPECT_STREQ(target_path, "");
     EXPECT_STREQ(target_version, "----");
     EXPECT_EQ(sim::text_at(0, 21, 72), std::string(72, ' '));  // help entry 34: blank lines
+
+    sim::type_text("D:\\");  // typed, then cancelled
+    EXPECT_EQ(read_with(esc()), 15);
+    EXPECT_STREQ(target_path, "");
 }
 
 struct FoundCase {

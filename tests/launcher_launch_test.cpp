@@ -141,6 +141,21 @@ TEST(Launch, TheTemporaryMarkIsGoneAfterTheRun) {
     EXPECT_EQ(sim::text_at(2, 7, 12), "B       .TXT");
 }
 
+TEST(Launch, NoRunsNothingAndLeavesNoMark) {
+    LauncherDrive d;
+    make_files(d, {"A.TXT", "B.TXT"});
+    LauncherDrive::start_in("D:\\");
+    install_child();
+    sim::push_keys({key_down, key_f(6), key_word_for_char('n'), key_enter, key_esc});
+    run_selector();
+    EXPECT_TRUE(sim::child_runs().empty());
+    EXPECT_EQ(+file_table[1].marked, 0);
+    EXPECT_EQ(sim::text_at(1, 7, 1), " ");
+    EXPECT_EQ(sim::text_at(70, 2, 4), "   0");
+    EXPECT_EQ(sim::text_at(24, 10, 32), std::string(32, ' '));
+    EXPECT_EQ(sim::text_at(7, 3, 12), "B       .TXT");
+}
+
 TEST(Launch, FailureBoxWhenTheProgramIsMissing) {
     LauncherDrive d;
     make_files(d, {"A.TXT"});

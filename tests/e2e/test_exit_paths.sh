@@ -7,7 +7,8 @@ set -u
 binary=$1
 work=$(mktemp -d)
 sockets=()
-trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
+socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
+trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; rm -f "$socket_dir/$s"; done; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -40,15 +41,19 @@ gone_within_a_second() {
 check_no_settings() { [ ! -e "$dir/QXSET.ENV" ] || fail "$1: QXSET.ENV was written"; }
 
 # A crash (SEGV, ABRT) ends by its signal, after the terminal is put back.
-for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
-    signal=${case%%:*}
+for entry in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
+    signal=${entry%%:*}
     start "$signal"
     [ -n "$pid" ] || continue
     kill -"$signal" "$pid"
     gone_within_a_second "$pid" || fail "SIG$signal: still running after a second"
     for _ in $(seq 20); do [ -s "$dir/after" ] && break; sleep 0.05; done
-    [ "$(cat "$dir/status" 2>/dev/null)" = "${case##*:}" ] ||
-        fail "SIG$signal: exit status $(cat "$dir/status" 2>/dev/null), expected ${case##*:}"
+    status=$(cat "$dir/status" 2>/dev/null)
+    case "$signal" in
+    SEGV | ABRT) # a sanitizer build reports the crash and exits with its own status
+        [ -n "$status" ] && [ "$status" != 0 ] || fail "SIG$signal: exit status $status" ;;
+    *) [ "$status" = "${entry##*:}" ] || fail "SIG$signal: exit status $status, expected ${entry##*:}" ;;
+    esac
     cmp -s "$dir/before" "$dir/after" || fail "SIG$signal: terminal modes changed"
     check_no_settings "SIG$signal"
 done

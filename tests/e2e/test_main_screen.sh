@@ -7,7 +7,8 @@ set -u
 binary=$1
 socket="qxset-main-$$"
 work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -f "$socket_dir/$socket"; rm -rf "$work"' EXIT
 cp "$binary" "$work/qxset"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
