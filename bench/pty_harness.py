@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Terminal-side figures of the real binary beside two references, in one run:
+a minimal ncurses program that redraws only the two fields of a move
+(bench/reference/two_fields.cpp) and `dialog --form` with sixteen fields, when
+dialog is installed. Each runs in a pty of 80 x 25 that this script holds:
+
+- start: from the spawn to the last byte of the first screen (the screen is
+  complete once the marker text is in and 200 ms pass without output);
+- idle: processor time over 10 s without a key, all three at once, in percent
+  of one core (a loop that polls without waiting would show 100 %);
+- a field move: Down and Up in turn, 200 times; the time from writing the key
+  to the last byte of the answer (median, p99) and the bytes of the answer.
+
+    pty_harness.py QXSET TWO_FIELDS_REFERENCE    (prints a Markdown table)
+"""
+import fcntl
+import os
+import select
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+QUIET_START = 0.2    # no output for this long: the first screen is complete
+QUIET_MOVE = 0.015   # likewise for the answer to one key
+MOVES = 200
+IDLE_SECONDS = 10
+clock_tick = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / clock_tick
+
+
+class Program:
+    def __init__(self, name, argv, marker, quit_bytes, cwd):
+        self.name, self.quit_bytes = name, quit_bytes
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.spawned = time.perf_counter()
+        self.child = subprocess.Popen(argv, cwd=cwd, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                                      env=env, preexec_fn=controlling_terminal)
+        os.close(slave)
+        self.master = master
+        seen, last = self.read_until_quiet(QUIET_START, marker.encode(), timeout=10)
+        if marker.encode() not in seen:
+            raise RuntimeError(f"{name}: the first screen did not appear")
+        self.start_seconds = last - self.spawned
+
+    def read_until_quiet(self, quiet, marker=b"", timeout=5.0):
+        """Bytes read until `quiet` seconds pass without any (after the marker), and the time of the last."""
+        seen, last = b"", None
+        deadline = time.perf_counter() + timeout
+        while time.perf_counter() < deadline:
+            wait = quiet if (marker in seen and last is not None) else 0.05
+            if not select.select([self.master], [], [], wait)[0]:
+                if marker in seen and last is not None:
+                    break
+                continue
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                break
+            seen += chunk
+            last = time.perf_counter()
+        return seen, last
+
+    def drain(self):
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                if not os.read(self.master, 65536):
+                    break
+            except OSError:
+                break
+
+    def moves(self):
+        latencies, sizes = [], []
+        for i in range(MOVES):
+            key = b"\x1bOB" if i % 2 == 0 else b"\x1bOA"  # as a terminal in keypad mode sends them
+            sent = time.perf_counter()
+            os.write(self.master, key)
+            answer, last = self.read_until_quiet(QUIET_MOVE, timeout=2)
+            if last is None:
+                raise RuntimeError(f"{self.name}: no answer to a field move")
+            latencies.append(last - sent)
+            sizes.append(len(answer))
+        return latencies, sizes
+
+    def end(self):
+        os.write(self.master, self.quit_bytes)
+        try:
+            self.child.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            self.child.kill()
+            self.child.wait()
+        os.close(self.master)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def main():
+    qxset, reference = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    work = tempfile.mkdtemp(prefix="qxset-bench-pty-")
+    try:
+        specs = [("qxset", [qxset], "終了", b"\x1b[21~"),
+                 ("ncurses two fields", [reference], "Field B", b"\x1b[21~")]
+        if shutil.which("dialog"):
+            form = ["dialog", "--form", "Sixteen fields", "24", "78", "16"]
+            for i in range(16):
+                form += [f"Field{i + 1:02}", str(i + 1), "2", str(100 + i), str(i + 1), "14", "6", "5"]
+            specs.append(("dialog --form", form, "ancel", b"\x1b"))
+        programs = [Program(name, argv, marker, quit_bytes, work) for name, argv, marker, quit_bytes in specs]
+
+        # Idle, side by side.
+        before = {p.name: cpu_seconds(p.child.pid) for p in programs}
+        started = time.perf_counter()
+        while time.perf_counter() - started < IDLE_SECONDS:
+            for p in programs:
+                p.drain()
+            time.sleep(0.05)
+        elapsed = time.perf_counter() - started
+        idle = {p.name: 100 * (cpu_seconds(p.child.pid) - before[p.name]) / elapsed for p in programs}
+
+        rows = []
+        for p in programs:
+            latencies, sizes = p.moves()
+            rows.append((p.name, p.start_seconds, idle[p.name], statistics.median(latencies),
+                         percentile(latencies, 99), statistics.mean(sizes)))
+            p.end()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    base = rows[0]
+    print("| program | first screen | idle CPU (10 s) | field move median | p99 | bytes per move |")
+    print("|---|---|---|---|---|---|")
+    for name, start, idle_pct, median, p99, size in rows:
+        print(f"| {name} | {start * 1000:.1f} ms | {idle_pct:.2f} % | {median * 1000:.2f} ms | "
+              f"{p99 * 1000:.2f} ms | {size:.0f} |")
+    print()
+    for name, start, idle_pct, median, p99, size in rows[1:]:
+        print(f"- qxset against {name}: first screen x{base[1] / start:.2f}, move median x{base[3] / median:.2f}, "
+              f"p99 x{base[4] / p99:.2f}, bytes per move x{base[5] / size:.2f}")
+
+
+if __name__ == "__main__":
+    main()
