@@ -27,10 +27,10 @@ const char* const position_list[] = {"無し"_sj, " 右 "_sj, " 中 "_sj, " 左 
 
 #define LABELS(list) list, static_cast<int>(sizeof list / sizeof list[0])
 
-constexpr FieldSpec number(int row, int column, int width) { return {row, column, width, field_number, 0, nullptr, 0}; }
+constexpr FieldPlace number(int row, int column, int width) { return {row, column, width, field_number, 0, nullptr, 0}; }
 
 // Fields 0-31: the main page (0-15) and the sub page (16-31).
-const FieldSpec form_fields[32] = {
+const FieldPlace form_fields[32] = {
     number(4, 26, 3),
     {4, 66, 1, field_choice, 69, LABELS(kinsoku_list)},
     number(6, 26, 3),
@@ -66,7 +66,7 @@ const FieldSpec form_fields[32] = {
 };
 
 // Fields 100 + 2k (print position) and 101 + 2k (text) of headings entry k.
-const FieldSpec heading_fields[16] = {
+const FieldPlace heading_fields[16] = {
     {4, 22, 1, field_choice, 25, LABELS(position_list)},  {4, 36, 39, field_text, 0, nullptr, 0},
     {6, 22, 1, field_choice, 25, LABELS(position_list)},  {6, 36, 39, field_text, 0, nullptr, 0},
     {8, 22, 1, field_choice, 25, LABELS(position_list)},  {8, 36, 39, field_text, 0, nullptr, 0},
@@ -95,37 +95,37 @@ unsigned char* record_bytes() { return reinterpret_cast<unsigned char*>(&current
 
 // A number in its box; one that a loaded record made wider than the box shows
 // the box filled with '*'.
-void draw_number(const FieldSpec& spec, unsigned value, int colour) {
+void draw_number(const FieldPlace& place, unsigned value, int colour) {
     unsigned limit = 1;
-    for (int i = 0; i < spec.width; ++i) limit *= 10;
+    for (int i = 0; i < place.width; ++i) limit *= 10;
     if (value < limit) {
-        show_number(spec.value_column, spec.row, spec.width, static_cast<std::int32_t>(value), 0, ' ', colour, 0);
+        show_number(place.value_column, place.row, place.width, static_cast<std::int32_t>(value), 0, ' ', colour, 0);
         return;
     }
     char stars[8] = {};
-    std::memset(stars, '*', static_cast<std::size_t>(spec.width));
-    put_text(spec.value_column, spec.row, colour, stars, 0, 0);
+    std::memset(stars, '*', static_cast<std::size_t>(place.width));
+    put_text(place.value_column, place.row, colour, stars, 0, 0);
     hide_cursor();
 }
 
 // The label of a choice; a value beyond the list shows blanks of the label width.
-void draw_label(const FieldSpec& spec, unsigned value) {
-    if (value < static_cast<unsigned>(spec.label_count)) {
-        put_text(spec.label_column, spec.row, 37, spec.labels[value], 0, 0);
+void draw_label(const FieldPlace& place, unsigned value) {
+    if (value < static_cast<unsigned>(place.label_count)) {
+        put_text(place.label_column, place.row, 37, place.labels[value], 0, 0);
         return;
     }
     char blanks[16] = {};
-    std::memset(blanks, ' ', std::strlen(spec.labels[0]));
-    put_text(spec.label_column, spec.row, 37, blanks, 0, 0);
+    std::memset(blanks, ' ', std::strlen(place.labels[0]));
+    put_text(place.label_column, place.row, 37, blanks, 0, 0);
 }
 
-void draw_text(const FieldSpec& spec, const char* text, int colour) {
+void draw_text(const FieldPlace& place, const char* text, int colour) {
     char image[40];
     std::memset(image, ' ', 39);
     image[39] = '\0';
     std::size_t length = strnlen(text, 39);
     std::memcpy(image, text, length);
-    put_text(spec.value_column, spec.row, colour, image, 0, 0);
+    put_text(place.value_column, place.row, colour, image, 0, 0);
 }
 
 }  // namespace
@@ -140,30 +140,30 @@ void store_form_field(int field, std::uint16_t value) {
     std::memcpy(record_bytes() + form_offsets[field], &value, sizeof value);
 }
 
-const FieldSpec* field_spec(int field) {
+const FieldPlace* field_place(int field) {
     if (field >= 0 && field < 32) return &form_fields[field];
     if (field >= 100 && field < 116) return &heading_fields[field - 100];
     return nullptr;
 }
 
 void dsp_pos(int field, int highlight, int help) {
-    const FieldSpec* spec = field_spec(field);
-    if (!spec) {
+    const FieldPlace* place = field_place(field);
+    if (!place) {
         console_print("dsp_pos pos value error!\n");
         return;
     }
     int colour = highlight == 1 ? 42 : 37;
     if (field < 32) {
         unsigned value = form_field_value(field);
-        draw_number(*spec, value, colour);
-        if (spec->kind == field_choice) draw_label(*spec, value);
+        draw_number(*place, value, colour);
+        if (place->kind == field_choice) draw_label(*place, value);
     } else {
         const HeadingLine& line = current_options.headings[(field - 100) / 2];
-        if (spec->kind == field_choice) {
-            draw_number(*spec, line.position, colour);
-            draw_label(*spec, line.position);
+        if (place->kind == field_choice) {
+            draw_number(*place, line.position, colour);
+            draw_label(*place, line.position);
         } else {
-            draw_text(*spec, line.text, colour);
+            draw_text(*place, line.text, colour);
         }
     }
     if (help == 1) show_help(field);

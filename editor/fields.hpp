@@ -10,7 +10,7 @@ void show_help(int entry);
 
 enum FieldKind { field_number, field_choice, field_text };
 
-struct FieldSpec {
+struct FieldPlace {
     int row;
     int value_column;
     int width;
@@ -20,7 +20,7 @@ struct FieldSpec {
     int label_count;
 };
 // Geometry of a field number, or nullptr when it is not in the tables.
-const FieldSpec* field_spec(int field);
+const FieldPlace* field_place(int field);
 
 // The word a form field (0-31) shows, read from and stored into current_options.
 std::uint16_t form_field_value(int field);

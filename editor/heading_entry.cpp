@@ -17,10 +17,10 @@ constexpr int text_width = 39;
 constexpr std::size_t text_size = sizeof(HeadingLine::text);
 
 KeyCode enter_position(int field, HeadingLine& heading) {
-    const FieldSpec* spec = field_spec(100 + field);
+    const FieldPlace* place = field_place(100 + field);
     char digits[64] = {};
     int insert_mode = 1;
-    int result = input_digits(spec->value_column, spec->row, digits, 1, 0x0E03, 36, &insert_mode, ' ');
+    int result = input_digits(place->value_column, place->row, digits, 1, 0x0E03, 36, &insert_mode, ' ');
     unsigned v = typed_value(digits);
     if (result == 0 && v <= 3) heading.position = static_cast<std::uint16_t>(v);
     dsp_pos(100 + field, 1, 1);
@@ -28,16 +28,16 @@ KeyCode enter_position(int field, HeadingLine& heading) {
 }
 
 KeyCode enter_text(int field, HeadingLine& heading) {
-    const FieldSpec* spec = field_spec(100 + field);
+    const FieldPlace* place = field_place(100 + field);
     char scratch[64] = {};
     std::memset(scratch, ' ', text_width);
     std::size_t length = 0;
     while (length < text_width && heading.text[length] != 0) ++length;
     std::memcpy(scratch, heading.text, length);
-    put_text(spec->value_column, spec->row, 36, scratch, 0, 0);
+    put_text(place->value_column, place->row, 36, scratch, 0, 0);
 
     std::memcpy(scratch, heading.text, text_size);
-    int result = edit_line(spec->value_column, spec->row, scratch, 0, text_width, 0x1000, 36);
+    int result = edit_line(place->value_column, place->row, scratch, 0, text_width, 0x1000, 36);
     if (result == key_code_enter) std::memcpy(heading.text, scratch, text_size);
     dsp_pos(100 + field, 1, 1);
     return result == key_code_enter ? KeyCode{key_code_right} : KeyCode{key_none};
@@ -46,7 +46,7 @@ KeyCode enter_text(int field, HeadingLine& heading) {
 }  // namespace
 
 KeyCode enter_heading(int field) {
-    if (field < 0 || field > 15 || field_spec(100 + field) == nullptr) return key_none;
+    if (field < 0 || field > 15 || field_place(100 + field) == nullptr) return key_none;
     HeadingLine& heading = current_options.headings[field / 2];
     return field % 2 == 0 ? enter_position(field, heading) : enter_text(field, heading);
 }

@@ -79,11 +79,11 @@ unsigned typed_value(const char* digits) {
 KeyCode entry_result_key(int result) { return result == 0 ? KeyCode{0} : exit_keys[result - 1]; }
 
 KeyCode enter_number(int field) {
-    const FieldSpec* spec = field_spec(field);
-    if (field < 0 || field > 31 || spec == nullptr) return key_none;
+    const FieldPlace* place = field_place(field);
+    if (field < 0 || field > 31 || place == nullptr) return key_none;
     char digits[8] = {};
     int insert_mode = 1;
-    int result = input_digits(spec->value_column, spec->row, digits, spec->width, 0x0E03, 36, &insert_mode, ' ');
+    int result = input_digits(place->value_column, place->row, digits, place->width, 0x0E03, 36, &insert_mode, ' ');
     unsigned v = typed_value(digits);
     const EntryRule& rule = entry_rules[field];
     if (rule_holds(rule, result, v)) store_form_field(field, static_cast<std::uint16_t>(v));

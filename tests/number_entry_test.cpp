@@ -98,7 +98,7 @@ TEST(EnterNumber, EveryFieldKeepsToItsRange) {
     };
     const std::uint16_t marker = 7;
     for (auto& r : ranges) {
-        int width = field_spec(r.field)->width;
+        int width = field_place(r.field)->width;
         unsigned widest = width == 1 ? 9 : width == 2 ? 99 : width == 3 ? 999 : 9999;
         struct {
             unsigned value;
