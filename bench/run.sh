@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every figure of bench/RESULTS.md in one run, side by side with its reference:
+# Every figure of the README's benchmark section in one run, side by side with its reference:
 # the Google Benchmark program (F1 and F2 on a 64 MiB QXW.EXE, read_directory
 # of 1000 entries, the rendering path) beside `cat` of a 64 MiB file to
 # /dev/null, then the real binary in a pty beside a minimal ncurses program and
