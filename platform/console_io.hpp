@@ -18,8 +18,10 @@ bool bios_key_ready(std::uint16_t* word);
 // Only called after bios_key_ready said a key is waiting.
 std::uint16_t bios_take_key();
 
-// BIOS keyboard, function 02h: the shift-flag byte held with the key last taken
-// (bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl, bit 3 Alt).
+// BIOS keyboard, function 02h: the shift-flag byte (bit 0 right Shift, bit 1
+// left Shift, bit 2 Ctrl, bit 3 Alt) held with the key last reported: the key
+// bios_key_ready last found waiting, else the key last taken. Looking at a key
+// and then taking it therefore read the same flags.
 std::uint8_t bios_shift_flags();
 
 // BIOS video, function 01h: the first and last scan line of the cursor.

@@ -55,6 +55,17 @@ TEST(Keyboard, PeekLeavesTheKeyAndEmptyGivesMinusOne) {
     flush_keys();
 }
 
+TEST(Keyboard, LookingAtAKeyAndTakingItReadTheSameShiftFlags) {
+    sim::reset();
+    sim::push_key(key_f(1), shift_left);
+    sim::push_key(key_f(1));
+    sim::push_key(key_f(2), shift_ctrl);
+    for (KeyCode expected : {272, 256, 289}) {
+        EXPECT_EQ(peek_key(0), expected);
+        EXPECT_EQ(read_key(0), expected);
+    }
+}
+
 struct NumberCase {
     int width;
     std::int32_t value;

@@ -82,6 +82,14 @@ TEST(MainScreen, KeysWithoutMeaningChangeNothing) {
     EXPECT_EQ(sim::output(), before);
 }
 
+TEST(MainScreen, AFunctionKeyAfterAShiftedKeyStillActs) {
+    TempDir dir;
+    sim::reset();
+    sim::push_key(key_right, shift_left);
+    sim::push_key(key_f(10));
+    EXPECT_TRUE(run_program(dos_path_of(dir.file("QXSET.EXE"))));
+}
+
 struct MoveCase {
     int page_key;                  // 3, 4 or 5
     std::vector<std::uint16_t> keys;

@@ -107,6 +107,7 @@ bool bios_key_ready(std::uint16_t* word) {
         return false;
     }
     *word = m.keys.front().word;
+    m.shift = m.keys.front().shift;
     return true;
 }
 

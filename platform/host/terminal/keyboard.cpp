@@ -146,6 +146,7 @@ bool bios_key_ready(std::uint16_t* word) {
     if (k.count == 0) return false;
     k.empty_answers = 0;
     *word = k.keys[k.first].word;
+    k.last_flags = k.keys[k.first].flags;
     return true;
 }
 
