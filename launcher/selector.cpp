@@ -286,7 +286,10 @@ void show_path() {
             }
             i += (is_cp932_lead(static_cast<unsigned char>(clean[i])) && i + 1 < length) ? 2 : 1;
         }
-        std::snprintf(shown, sizeof shown, "%.3s...%s", clean, clean + tail);
+        char cut[sizeof clean + 8];
+        std::snprintf(cut, sizeof cut, "%.3s...%s", clean, clean + tail);
+        // A double-byte character at the cut leaves the tail one column short.
+        std::snprintf(shown, sizeof shown, "%-53s", cut);
     }
     put_text(7, 2, 37, shown, 0, 0);
 }

@@ -366,6 +366,18 @@ TEST(ShowPath, ALongPathKeepsItsDriveAndEndBeforeMarked) {
     EXPECT_EQ(sim::text_at(60, 2, 6), "Marked");
 }
 
+TEST(ShowPath, ADoubleByteCharacterAtTheCutStillCoversTheLongerPathBefore) {
+    sim::reset();
+    std::memset(cwd_path, 0, sizeof cwd_path);
+    std::strcpy(cwd_path, ("C:\\" + std::string(60, 'x')).c_str());
+    show_path();
+    // The cut falls on the lead byte of the first of these characters.
+    std::string path = "C:\\" + std::string(13, 'a') + "\\" + std::string("あいうえおかきくけこさしすせそたちつてとなにぬねの"_sj);
+    std::strcpy(cwd_path, path.c_str());
+    show_path();
+    EXPECT_EQ(sim::text_at(59, 2, 1), " ");
+}
+
 TEST(ShowPath, ControlBytesNeverReachTheConsole) {
     sim::reset();
     std::memset(cwd_path, 0, sizeof cwd_path);
