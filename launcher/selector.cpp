@@ -224,8 +224,8 @@ void draw_selector_frame() {
     put_text(0, 4, 37, line, 0, 0);
 
     put_text(2, 2, 36, "Path=", 0, 0);
-    put_text(60, 2, 36, "Marked   ", 0, 0);
     put_text(2, 3, 36, "Info:", 0, 0);
+    put_text(60, 2, 36, "Marked   ", 0, 0);
     put_text(60, 3, 36, "All Files", 0, 0);
     draw_function_bar(selector_function_labels);
 }
