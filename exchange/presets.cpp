@@ -3,6 +3,7 @@
 // defaults. Only in-memory records change here; QXSET.ENV is written on exit.
 #include "exchange/presets.hpp"
 
+#include <cstddef>
 #include <cstring>
 
 #include "app/main_screen.hpp"
@@ -97,48 +98,21 @@ int confirm_store(int slot, int current_field, int page) {
 }
 
 void load_defaults() {
+    // Every option word takes its built-in value except the two angles, which
+    // the sub page edits, and the three reserved words.
     OptionBlock& o = current_options;
-    o.chars_per_line = 136;
-    o.lines_per_page = 100;
-    o.orientation = 0;
-    o.typeface = 2;
-    o.tab_width = 4;
-    o.copies = 1;
-    o.line_number_print = 0;
-    o.form_feed_mode = 0;
-    o.control_code_mode = 0;
-    o.line_number_update = 0;
-    o.delimiter_print = 0;
-    o.heading_print = 0;
-    o.left_margin = 10;
-    o.char_height_pct = 100;
-    o.rule_height_pct = 100;
-    o.date_separator = 0;
-    o.kinsoku = 0;
-    o.right_margin = 5;
-    o.top_margin = 5;
-    o.bottom_margin = 5;
-    o.end_beep_length = 15;
-    o.paper_size = 0;
-    o.columns = 1;
-    o.ank_font = 0;
-    o.odd_even_split = 0;
-    o.continuous_print = 0;
-    o.first_page_number = 1;
-    o.symbol_attribute = 264;
-    o.char_width_pct = 100;
-    o.rule_width_pct = 100;
-    // The two angles and the three reserved words keep their values; a heading
-    // text is replaced up to its terminator, the bytes after it stay.
-    o.headings[0].position = 3;
-    o.headings[0].extra = 3;
-    copy_heading_text(o.headings[0], " Date %D Time %d ");
-    o.headings[1].position = 1;
-    o.headings[1].extra = 3;
-    copy_heading_text(o.headings[1], " File Name %N  Page %P ");
-    for (int k = 2; k < 8; ++k) {
-        o.headings[k].position = 0;
-        o.headings[k].extra = 0;
-        copy_heading_text(o.headings[k], "");
+    const std::uint16_t slant = o.slant_angle, rotation = o.rotation_angle;
+    const std::uint16_t kept_12 = o.reserved_12, kept_28 = o.reserved_28, kept_68 = o.reserved_68;
+    std::memcpy(&o, &builtin_options, offsetof(OptionBlock, headings));
+    o.slant_angle = slant;
+    o.rotation_angle = rotation;
+    o.reserved_12 = kept_12;
+    o.reserved_28 = kept_28;
+    o.reserved_68 = kept_68;
+    // A heading text is replaced up to its terminator; the bytes after it stay.
+    for (int k = 0; k < 8; ++k) {
+        o.headings[k].position = builtin_options.headings[k].position;
+        o.headings[k].extra = builtin_options.headings[k].extra;
+        copy_heading_text(o.headings[k], builtin_options.headings[k].text);
     }
 }
