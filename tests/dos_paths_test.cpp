@@ -174,12 +174,18 @@ TEST_F(DosPaths, CurrentDirectoryOfARootAndOfATooSmallBuffer) {
     EXPECT_STREQ(small, "");
 }
 
-TEST_F(DosPaths, ADirectoryWhoseNameHoldsControlBytesIsNotReported) {
+TEST_F(DosPaths, ADirectoryWhoseNameHoldsControlBytesCanBeLeftAndEnteredAgain) {
     make_dir("bad\x1b[2J");
     ASSERT_EQ(chdir(host("bad\x1b[2J").c_str()), 0);
     char buffer[256];
-    EXPECT_EQ(dos_get_current_dir(buffer, sizeof buffer), -1);
-    EXPECT_STREQ(buffer, "");
+    ASSERT_EQ(dos_get_current_dir(buffer, sizeof buffer), 0);
+    std::string start = buffer;
+    EXPECT_EQ(start.substr(start.size() - 8), "\\bad\x1b[2J");
+    ASSERT_EQ(dos_change_dir("\\"), 0);
+    ASSERT_EQ(dos_change_dir(start.c_str()), 0);
+    EXPECT_EQ(current_dir(), start);
+    // Argument 0 is printed as it stands: such a path has no DOS form there.
+    EXPECT_FALSE(host_to_dos_path(host("bad\x1b[2J").c_str(), buffer, sizeof buffer));
 }
 
 TEST_F(DosPaths, HostPathsInDosForm) {

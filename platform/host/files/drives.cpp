@@ -131,18 +131,21 @@ std::vector<std::string> drive_cwd_parts(int drive) {
     return parts;
 }
 
-// Bytes that may stand in a DOS path shown on the screen.
-bool shows_safely(const std::string& part) {
+// A host name fits a DOS path when it holds no backslash; control bytes are
+// refused too where asked (argument 0 is printed as it stands), while the
+// current directory keeps them so that the utility can go back into it (its
+// Path= line shows them as '?').
+bool fits_dos_path(const std::string& part, bool controls_allowed) {
     for (unsigned char c : part)
-        if (c < 0x20 || c == 0x7F || c == '\\') return false;
+        if (c == '\\' || (!controls_allowed && (c < 0x20 || c == 0x7F))) return false;
     return true;
 }
 
-bool put_dos_form(int drive, const std::vector<std::string>& parts, char* dos_path,
-                  unsigned size) {
+bool put_dos_form(int drive, const std::vector<std::string>& parts, char* dos_path, unsigned size,
+                  bool controls_allowed = false) {
     std::string text = {static_cast<char>('A' + drive), ':', '\\'};
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!shows_safely(parts[i])) return false;
+        if (!fits_dos_path(parts[i], controls_allowed)) return false;
         if (i > 0) text += '\\';
         text += parts[i];
     }
@@ -288,7 +291,7 @@ int dos_get_current_dir(char* buffer, unsigned size) {
     if (!process_cwd(&cwd)) return -1;
     std::vector<std::string> parts;
     bool fits = components_below(cwd, t.drives[t.current].root, &parts)
-                    ? put_dos_form(t.current, parts, buffer, size)
+                    ? put_dos_form(t.current, parts, buffer, size, true)
                     : host_to_dos_path(cwd.c_str(), buffer, size);
     if (!fits) {
         if (size > 0) buffer[0] = '\0';
