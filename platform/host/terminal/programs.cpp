@@ -20,6 +20,7 @@
 #include "platform/dos_programs.hpp"
 #include "platform/host/files/memory.hpp"
 #include "platform/host/terminal/terminal.hpp"
+#include "platform/host/terminal/terminal_state.hpp"
 
 extern char** environ;
 
@@ -151,6 +152,27 @@ struct IgnoredSignals {
     IgnoredSignals& operator=(const IgnoredSignals&) = delete;
 };
 
+// Waits for the child. A terminate or hang-up signal that reaches the utility
+// meanwhile is passed on to the child, which gets a second to end before it is
+// killed, so that the utility itself ends within a second or so as well.
+void wait_for_child(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return;
+        if (exit_signal == 0) continue;
+        kill(child, exit_signal);
+        for (int waited_ms = 0; waited_ms < 1000; waited_ms += 10) {
+            pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR)) return;
+            usleep(10 * 1000);
+        }
+        kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 int dos_exec(const char* program, char* const argv[]) {
@@ -177,9 +199,7 @@ int dos_exec(const char* program, char* const argv[]) {
             ssize_t got;
             do got = read(report[0], &error, sizeof error);
             while (got < 0 && errno == EINTR);
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            wait_for_child(child);
             result = got == 0 ? 0 : -1;  // nothing reported: the exec went through
         }
         terminal_resume_after_child();

@@ -136,13 +136,16 @@ void render_setup() {
     s.reset_style = terminfo_string("Se");
     s.colours = false;
     if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 17) {
-        short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
+        // The screen is drawn on black, as the console it stands for is: the
+        // system's white and yellow text stays readable on a light terminal.
+        short background = COLOR_BLACK;
         static constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_RED, COLOR_GREEN, COLOR_YELLOW,
                                                    COLOR_BLUE, COLOR_MAGENTA, COLOR_CYAN, COLOR_WHITE};
         for (short n = 0; n < 8; ++n) {
             init_pair(static_cast<short>(1 + n), curses_colour[n], background);
             init_pair(static_cast<short>(9 + n), n == 0 ? COLOR_WHITE : COLOR_BLACK, curses_colour[n]);
         }
+        bkgdset(COLOR_PAIR(8));  // blank cells: colour 7 on black
         s.colours = true;
     }
     s.showing_notice = false;

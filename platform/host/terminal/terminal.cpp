@@ -238,6 +238,16 @@ bool terminal_start() {
         return false;
     }
     set_term(h.curses_screen);
+    const char* cursor_address = tigetstr(const_cast<char*>("cup"));
+    if (!cursor_address || cursor_address == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(h.curses_screen);
+        h.curses_screen = nullptr;
+        if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &h.saved_modes);
+        restore_signal_handlers();
+        h.start_problem = "the terminal (TERM) cannot place the cursor, so it cannot show the screen";
+        return false;
+    }
     raw();
     noecho();
     nonl();
@@ -285,6 +295,11 @@ void terminal_suspend_for_child() {
 void terminal_resume_after_child() {
     TerminalState& t = terminal_state();
     if (t.mode != TerminalMode::child) return;
+    // A child may leave the terminal non-blocking; output would then be lost.
+    for (int fd = 0; fd <= 2; ++fd) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     set_raw_input_mode();
     host().plain_escape = 0;
     host().plain_lead = -1;
