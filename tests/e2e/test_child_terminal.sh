@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real binary in tmux at 80 x 25: a QXW.EXE that leaves the terminal
+# non-blocking does not break the utility's terminal. Afterwards the
+# descriptors are blocking again and the selector comes back whole.
+set -u
+binary=$1
+socket="qxset-child-terminal-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -f "/tmp/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+mkdir "$work/bin"
+cp "$binary" "$work/qxset"
+cat > "$work/bin/QXW.EXE" <<'CHILD'
+#!/usr/bin/env python3
+import fcntl, os
+for fd in (0, 1, 2):
+    fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+CHILD
+chmod 755 "$work/bin/QXW.EXE"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "PATH='$work/bin':\$PATH ./qxset; sleep 60"
+screen() { tmux -L "$socket" capture-pane -p; }
+wait_anywhere() {
+    for _ in $(seq 50); do screen | grep -qF "$1" && return 0; sleep 0.1; done
+    return 1
+}
+wait_anywhere "終了" || { fail "the main screen did not appear"; exit 1; }
+tmux -L "$socket" send-keys F6; sleep 0.4
+tmux -L "$socket" send-keys F6; sleep 0.4
+tmux -L "$socket" send-keys Enter
+wait_anywhere "何かキーを押してください。" || fail "no message after the child"
+utility=$(pgrep -f "^./qxset$" -P "$(tmux -L "$socket" display -p '#{pane_pid}')")
+for fd in 0 1 2; do
+    flags=$(awk '/^flags:/ {print $2}' "/proc/$utility/fdinfo/$fd")
+    (( (8#$flags & 8#4000) == 0 )) || fail "descriptor $fd is still non-blocking ($flags)"
+done
+tmux -L "$socket" send-keys a
+wait_anywhere "終了しました。" || fail "no success box"
+tmux -L "$socket" send-keys b; sleep 0.3
+screen | grep -qF "Path=" || fail "the selector did not come back"
+screen | grep -qF "Logdsk" || fail "the selector's key bar did not come back"
+
+[ "$failures" -eq 0 ] && echo "PASS: a child's non-blocking terminal is undone"
+exit $((failures > 0))
