@@ -4,11 +4,8 @@
 # descriptors are blocking again and the selector comes back whole.
 set -u
 binary=$1
-socket="qxset-child-terminal-$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -f "/tmp/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+e2e_start child-terminal
 
 mkdir "$work/bin"
 cp "$binary" "$work/qxset"
@@ -19,13 +16,7 @@ for fd in (0, 1, 2):
     fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
 CHILD
 chmod 755 "$work/bin/QXW.EXE"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "PATH='$work/bin':\$PATH ./qxset; sleep 60"
-screen() { tmux -L "$socket" capture-pane -p; }
-wait_anywhere() {
-    for _ in $(seq 50); do screen | grep -qF "$1" && return 0; sleep 0.1; done
-    return 1
-}
 wait_anywhere "終了" || { fail "the main screen did not appear"; exit 1; }
 tmux -L "$socket" send-keys F6; sleep 0.4
 tmux -L "$socket" send-keys F6; sleep 0.4
@@ -42,5 +33,4 @@ tmux -L "$socket" send-keys b; sleep 0.3
 screen | grep -qF "Path=" || fail "the selector did not come back"
 screen | grep -qF "Logdsk" || fail "the selector's key bar did not come back"
 
-[ "$failures" -eq 0 ] && echo "PASS: a child's non-blocking terminal is undone"
-exit $((failures > 0))
+e2e_finish "a child's non-blocking terminal is undone"

@@ -5,27 +5,12 @@
 # 2532-byte QXSET.ENV, exit status 0 and the terminal modes as they were.
 set -u
 binary=$1
-socket="qxset-main-$$"
-work=$(mktemp -d)
-socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -f "$socket_dir/$socket"; rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib.sh"
+e2e_start main
 cp "$binary" "$work/qxset"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" \
     "stty -g > before; ./qxset; echo \$? > status; stty -g > after; sleep 60"
 
-screen() { tmux -L "$socket" capture-pane -p "$@"; }
-row() { screen | sed -n "$(($1 + 1))p"; }
-wait_for() {  # text on a row, within five seconds
-    for _ in $(seq 50); do
-        row "$1" | grep -qF "$2" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # The terminal column where `text` starts on `row`, counted with the
 # locale's character widths as the terminal counts them.
 column_of() {
@@ -75,5 +60,4 @@ size=$(stat -c %s "$work/QXSET.ENV" 2>/dev/null || echo none)
 [ "$size" = 2532 ] || fail "QXSET.ENV is $size bytes"
 cmp -s "$work/before" "$work/after" || fail "terminal modes changed: $(cat "$work/before") / $(cat "$work/after")"
 
-[ "$failures" = 0 ] && echo "main screen: all checks passed"
-exit $((failures > 0))
+e2e_finish "main screen: all checks passed"

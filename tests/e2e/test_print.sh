@@ -8,11 +8,8 @@ set -u
 binary=$1
 build=$2
 child="$build/tests/qxw_test_child"
-socket="qxset-print-$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+e2e_start print
 [ -x "$child" ] || { echo "FAIL: no test child at $child"; exit 1; }
 
 mkdir "$work/docs" "$work/bin"
@@ -22,26 +19,9 @@ printf 'one\n' > "$work/docs/ONE.TXT"
 printf 'two\n' > "$work/docs/TWO.TXT"
 printf 'three\n' > "$work/docs/THREE.TXT"
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/docs" \
     "PATH='$work/bin':\$PATH QXW_TEST_RECORD='$work/record' ../qxset; echo \$? > '$work/status'; sleep 60"
 
-screen() { tmux -L "$socket" capture-pane -p; }
-row() { screen | sed -n "$(($1 + 1))p"; }
-wait_for() {  # text on a row, within five seconds
-    for _ in $(seq 50); do
-        row "$1" | grep -qF "$2" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-wait_anywhere() {
-    for _ in $(seq 50); do
-        screen | grep -qF "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 keys() { tmux -L "$socket" send-keys "$@"; sleep 0.2; }
 
 wait_for 24 "終了" || { fail "the main screen did not appear"; screen; exit 1; }
@@ -85,5 +65,4 @@ current=$(tail -c 422 "$settings" | od -An -tx1 -v | tr -d ' \n')
 [ "$(field options)" = "$current" ] || fail "the child read $(field options | cut -c1-40)..., the record is ${current:0:40}..."
 [ "${current:0:4}" = fa00 ] || fail "the first field does not hold 250: ${current:0:4}"
 
-[ "$failures" = 0 ] && echo "print: all checks passed"
-exit $((failures > 0))
+e2e_finish "print: all checks passed"

@@ -5,15 +5,11 @@
 # terminal modes come back and no QXSET.ENV is written.
 set -u
 binary=$1
-socket="qxset-child-signal-$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -f "/tmp/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+e2e_start child-signal
 
 mkdir "$work/bin"
 cp "$binary" "$work/qxset"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 run_case() {  # signal, child program body
     local signal=$1 body=$2
@@ -22,7 +18,7 @@ run_case() {  # signal, child program body
     chmod 755 "$work/bin/QXW.EXE"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" \
         "stty -g > modes.before; PATH='$work/bin':\$PATH ./qxset; echo \$? > status; stty -g > modes.after; sleep 60"
-    for _ in $(seq 50); do tmux -L "$socket" capture-pane -p | grep -qF "終了" && break; sleep 0.1; done
+    wait_anywhere "終了"
     tmux -L "$socket" send-keys F6; sleep 0.4
     tmux -L "$socket" send-keys F6; sleep 0.4
     tmux -L "$socket" send-keys Enter
@@ -46,5 +42,4 @@ run_case TERM 'exec sleep 30'
 run_case HUP 'exec sleep 30'
 run_case TERM "trap '' TERM; while :; do sleep 0.1; done"
 
-[ "$failures" -eq 0 ] && echo "PASS: a signal during a child run ends both"
-exit $((failures > 0))
+e2e_finish "a signal during a child run ends both"

@@ -4,10 +4,8 @@
 # cannot place the cursor.
 set -u
 binary=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+e2e_start unusable
 cp "$binary" "$work/qxset"
 cd "$work"
 
@@ -23,5 +21,4 @@ status=$?
 grep -q "cannot place the cursor" out || fail "TERM=dumb: no message: $(cat out)"
 
 [ -e QXSET.ENV ] && fail "QXSET.ENV was written"
-[ "$failures" -eq 0 ] && echo "PASS: unusable terminals are refused"
-exit $((failures > 0))
+e2e_finish "unusable terminals are refused"
