@@ -7,12 +7,8 @@
 set -u
 binary=$1
 build=$2
-socket="qxset-exchange-$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+. "$(dirname "$0")/lib.sh"
+e2e_start exchange
 
 mkdir -p "$work/app" "$work/exe"
 cp "$binary" "$work/app/qxset"
@@ -24,47 +20,39 @@ stamp_before=$(stat -c %y "$work/exe/QXW.EXE")
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/app" \
     "QXSET_DRIVES='D=$work/exe' ./qxset; echo \$? > status; sleep 60"
 
-screen() { tmux -L "$socket" capture-pane -p "$@"; }
-row() { screen | sed -n "$(($1 + 1))p"; }
-wait_for() {  # text on a row, within five seconds
-    for _ in $(seq 50); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "no \"$2\" on row $1: $(row "$1")"
-    return 1
-}
+# Every wait here is a check of its own.
+expect_row() { wait_for "$1" "$2" || { fail "no \"$2\" on row $1: $(row "$1")"; return 1; }; }
 keys() { tmux -L "$socket" send-keys "$@"; }
 
-wait_for 24 "終了" || { screen; exit 1; }
+expect_row 24 "終了" || { screen; exit 1; }
 
 # F1: the directory prompt, D:\ typed, the block read and the target line.
 keys F1
-wait_for 21 "設定を読み込むQXW.EXEのディレクトリを指定してください。"
-wait_for 22 "ディレクトリ["
+expect_row 21 "設定を読み込むQXW.EXEのディレクトリを指定してください。"
+expect_row 22 "ディレクトリ["
 keys -l 'D:\'
 keys Enter
-wait_for 2 'Version 1.33'
-wait_for 2 'D:\QXW.EXE'
+expect_row 2 'Version 1.33'
+expect_row 2 'D:\QXW.EXE'
 
 # F2: the prompt opens with the path F1 read from; Enter writes.
 keys F2
-wait_for 21 "設定を書き込むQXW.EXEのディレクトリを指定してください。"
-wait_for 22 'D:\QXW.EXE'
+expect_row 21 "設定を書き込むQXW.EXEのディレクトリを指定してください。"
+expect_row 22 'D:\QXW.EXE'
 keys Enter
-wait_for 21 "ＱＸ．ＥＸＥの書き換えを終了しました。"
-wait_for 22 "何かキーを押してください。"
+expect_row 21 "ＱＸ．ＥＸＥの書き換えを終了しました。"
+expect_row 22 "何かキーを押してください。"
 keys Enter
-wait_for 24 "呼出"
+expect_row 24 "呼出"
 
 # F8 F1: the confirmation box, Yes.
 keys F8
-wait_for 24 "設定１"
+expect_row 24 "設定１"
 keys F1
-wait_for 11 "設定１に書き込みますよろしいですか。"
-wait_for 12 "Yes / No [Y]"
+expect_row 11 "設定１に書き込みますよろしいですか。"
+expect_row 12 "Yes / No [Y]"
 keys Enter
-wait_for 24 "記憶"
+expect_row 24 "記憶"
 
 keys F10
 for _ in $(seq 50); do [ -s "$work/app/status" ] && break; sleep 0.1; done
@@ -86,5 +74,4 @@ assert settings[0:422] == block, "slot 1 differs from the block in QXW.EXE"
 assert settings[5 * 422:] == block, "the current block differs from the block in QXW.EXE"
 PY
 
-[ "$failures" = 0 ] && echo "exchange: all checks passed"
-exit $((failures > 0))
+e2e_finish "exchange: all checks passed"
