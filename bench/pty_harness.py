@@ -13,46 +13,29 @@ dialog is installed. Each runs in a pty of 80 x 25 that this script holds:
 
     pty_harness.py QXSET TWO_FIELDS_REFERENCE    (prints a Markdown table)
 """
-import fcntl
 import os
 import select
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from pty_program import cpu_seconds, spawn_on_pty  # noqa: E402
 
 QUIET_START = 0.2    # no output for this long: the first screen is complete
 QUIET_MOVE = 0.015   # likewise for the answer to one key
 MOVES = 200
 IDLE_SECONDS = 10
-clock_tick = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / clock_tick
 
 
 class Program:
     def __init__(self, name, argv, marker, quit_bytes, cwd):
         self.name, self.quit_bytes = name, quit_bytes
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.spawned = time.perf_counter()
-        self.child = subprocess.Popen(argv, cwd=cwd, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
-                                      env=env, preexec_fn=controlling_terminal)
-        os.close(slave)
-        self.master = master
+        self.child, self.master = spawn_on_pty(argv, cwd)
         seen, last = self.read_until_quiet(QUIET_START, marker.encode(), timeout=10)
         if marker.encode() not in seen:
             raise RuntimeError(f"{name}: the first screen did not appear")

@@ -8,38 +8,20 @@ status 1 when any case fails.
 
     exit_cpu_pty.py PATH-TO-QXSET WORK-DIRECTORY
 """
-import fcntl
 import os
 import select
 import signal
-import struct
-import subprocess
 import sys
-import termios
 import time
 
+from pty_program import cpu_seconds, spawn_on_pty
+
 binary, work = os.path.abspath(sys.argv[1]), sys.argv[2]
-clock_tick = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds_so_far(pid):
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / clock_tick  # utime, stime
 
 
 def start(directory):
     os.makedirs(directory, exist_ok=True)
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-
-    def controlling_terminal():
-        os.setsid()
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    child = subprocess.Popen([binary], cwd=directory, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
-                             env=env, preexec_fn=controlling_terminal)
-    os.close(slave)
+    child, master = spawn_on_pty([binary], directory)
     os.set_blocking(master, False)
     seen = b""
     deadline = time.time() + 10
@@ -67,7 +49,7 @@ def drain(master):
 
 def run_case(name, event):
     child, master = start(os.path.join(work, name))
-    before = cpu_seconds_so_far(child.pid)
+    before = cpu_seconds(child.pid)
     master = event(child, master)
     at = time.time()
     status = None
