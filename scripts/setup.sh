@@ -3,7 +3,10 @@
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
-           libclang-rt-14-dev; do
+           libclang-rt-14-dev \
+           pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
+           poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-motoya-l-maruberi fonts-klee \
+           fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,0 +1,31 @@
+// One document (a file, or all files under continuous_print) rendered to a
+// PDF file on the fixed grid.
+#pragma once
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/option_block.hpp"
+#include "printer/typeset.hpp"
+
+struct RenderProgress {
+    // Called after each sheet face is drawn: the file being printed, the
+    // face number within the document and the faces so far.
+    std::function<void(const SourceText& file, unsigned face, unsigned faces_done)> on_face;
+    // Called between the two passes of odd_even_split; may wait for the user.
+    std::function<void()> on_turn_stack;
+};
+
+struct RenderReport {
+    std::string font_used[2];  // the family actually used for text and for single-byte characters
+    unsigned faces = 0;        // sheet faces written
+};
+
+// Writes the document to pdf_path atomically (a temporary file beside it,
+// renamed on success; nothing left behind on failure). `copies` copies are put
+// into the PDF itself (1 when the spooler makes the copies). False with a
+// message on failure.
+bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& options,
+                     unsigned copies, std::time_t now, const char* pdf_path, const RenderProgress& progress,
+                     RenderReport& report, std::string& error);

@@ -1,0 +1,15 @@
+// Handing finished PDF documents to the CUPS spooler.
+#pragma once
+#include <string>
+
+#include "app/option_block.hpp"
+
+// The destination: -P NAME, else LPDEST, else PRINTER, else the user's CUPS
+// default; empty when there is none.
+std::string spool_destination(const char* command_line_name);
+
+// Submits one PDF as one job (copies, media and orientation from the
+// options). True with the job id in `message`; false with the reason, never
+// waiting forever for a spooler that does not answer.
+bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
+               const OptionBlock& options, std::string& message);
