@@ -1,8 +1,8 @@
 // Running QXW.EXE on the host: finding it (the current directory under the
 // ownership rule, then the absolute directories of PATH), starting it with the
 // argument vector alone (no shell), the conventional memory on descriptor 3,
-// the terminal in its normal mode and the interrupt and quit signals ignored
-// while it runs.
+// the terminal in its normal mode, the interrupt and quit signals ignored and
+// job control left to the child while it runs.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -177,21 +177,28 @@ int find_program(const char* program) {
     _exit(127);
 }
 
-struct IgnoredSignals {
-    struct sigaction saved_interrupt {}, saved_quit {};
-    IgnoredSignals() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &saved_interrupt);
-        sigaction(SIGQUIT, &ignore, &saved_quit);
+// While the child runs the utility ignores the interrupt and quit signals,
+// and job control is the child's: a stop signal stops the utility with it
+// (the default), so the curses library's own stop handler neither sets the
+// utility's terminal modes nor draws the old screen over the child.
+struct SignalsDuringChild {
+    struct sigaction saved_interrupt {}, saved_quit {}, saved_stop {};
+    SignalsDuringChild() {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = SIG_IGN;
+        sigaction(SIGINT, &action, &saved_interrupt);
+        sigaction(SIGQUIT, &action, &saved_quit);
+        action.sa_handler = SIG_DFL;
+        sigaction(SIGTSTP, &action, &saved_stop);
     }
-    ~IgnoredSignals() {
+    ~SignalsDuringChild() {
         sigaction(SIGINT, &saved_interrupt, nullptr);
         sigaction(SIGQUIT, &saved_quit, nullptr);
+        sigaction(SIGTSTP, &saved_stop, nullptr);
     }
-    IgnoredSignals(const IgnoredSignals&) = delete;
-    IgnoredSignals& operator=(const IgnoredSignals&) = delete;
+    SignalsDuringChild(const SignalsDuringChild&) = delete;
+    SignalsDuringChild& operator=(const SignalsDuringChild&) = delete;
 };
 
 // Waits for the child. A terminate or hang-up signal that reaches the utility
@@ -231,7 +238,7 @@ int dos_exec(const char* program, char* const argv[]) {
 
     int result = -1;
     {
-        IgnoredSignals ignored;
+        SignalsDuringChild signals;
         terminal_suspend_for_child();
         pid_t child = fork();
         if (child == 0) become_child(executable, memory, report[1], argv);
