@@ -251,7 +251,7 @@ int dos_exec(const char* program, char* const argv[]) {
             wait_for_child(child);
             result = got == 0 ? 0 : -1;  // nothing reported: the exec went through
         }
-        terminal_resume_after_child();
+        terminal_resume_after_child(child);
     }
     close(report[0]);
     close(memory);

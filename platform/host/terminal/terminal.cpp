@@ -7,6 +7,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ struct HostTerminal {
     bool have_saved_modes = false;
     SCREEN* curses_screen = nullptr;
     bool curses_on = false;          // curses mode (not after endwin)
+    bool foreground_before_child = false;
     const char* start_problem = nullptr;
     // Plain output: an escape sequence being skipped, a lead byte waiting.
     int plain_escape = 0;
@@ -203,6 +205,24 @@ void emergency_setup() {
 
 void finish_at_exit() { terminal_finish(); }
 
+// A child that gave the terminal to a process group of its own and ended
+// leaves the utility in the background, where the next key read would stop
+// it. The terminal comes back when the utility had it before and it is now
+// held by the child's group or by a group with no process left; a group that
+// still runs (the shell, after the job was put in the background) keeps it.
+void take_foreground_back(pid_t child) {
+    if (!host().foreground_before_child) return;
+    pid_t holder = tcgetpgrp(STDIN_FILENO);
+    if (holder < 0 || holder == getpgrp()) return;
+    if (holder != child && (kill(-holder, 0) == 0 || errno != ESRCH)) return;
+    sigset_t stop_on_write, saved;
+    sigemptyset(&stop_on_write);
+    sigaddset(&stop_on_write, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stop_on_write, &saved);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
 }  // namespace
 
 TerminalState& terminal_state() {
@@ -288,18 +308,21 @@ void terminal_suspend_for_child() {
     plain_flush();
     leave_curses();
     HostTerminal& h = host();
+    h.foreground_before_child = tcgetpgrp(STDIN_FILENO) == getpgrp();
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     t.mode = TerminalMode::child;
 }
 
-void terminal_resume_after_child() {
+void terminal_resume_after_child(pid_t child) {
     TerminalState& t = terminal_state();
     if (t.mode != TerminalMode::child) return;
+    take_foreground_back(child);
     // A child may leave the terminal non-blocking; output would then be lost.
     for (int fd = 0; fd <= 2; ++fd) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
+    // Every mode comes from the ones saved at start, whatever the child changed.
     set_raw_input_mode();
     host().plain_escape = 0;
     host().plain_lead = -1;
