@@ -12,12 +12,16 @@ e2e_start child-terminal
 mkdir "$work/bin"
 cp "$binary" "$work/qxset"
 
+cases=0
 run_case() {  # what the child does, its python body
     local what=$1 body=$2
+    # A server of its own each time: a new one under the old name could meet the old one ending.
+    cases=$((cases + 1))
+    socket="qxset-child-terminal-$$-$cases"
     printf '#!/usr/bin/env python3\nimport fcntl, os, signal, termios, tty\n%s\n' "$body" > "$work/bin/QXW.EXE"
     chmod 755 "$work/bin/QXW.EXE"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "PATH='$work/bin':\$PATH ./qxset; sleep 60"
-    wait_anywhere "終了" || { fail "$what: the main screen did not appear"; tmux -L "$socket" kill-server; return; }
+    wait_anywhere "終了" || { fail "$what: the main screen did not appear"; e2e_cleanup_server; return; }
     local tty utility modes
     tty=$(tmux -L "$socket" display -p '#{pane_tty}')
     utility=$(pgrep -f "^./qxset$" -P "$(tmux -L "$socket" display -p '#{pane_pid}')")
@@ -39,7 +43,7 @@ run_case() {  # what the child does, its python body
     screen | grep -qF "Path=" || fail "$what: the selector did not come back"
     screen | grep -qF "Logdsk" || fail "$what: the selector's key bar did not come back"
     [ "$(stty -F "$tty" -g)" = "$modes" ] || fail "$what: the utility's terminal modes differ after the child"
-    tmux -L "$socket" kill-server 2>/dev/null
+    e2e_cleanup_server
 }
 
 run_case "non-blocking" '

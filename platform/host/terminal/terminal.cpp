@@ -1,7 +1,8 @@
 // The real terminal: start and end of the full-screen picture, the console
 // driver's output (the screen model in curses, or plain text on the normal
-// terminal after ESC[>1l and after a child), hand-over to a child, signals and
-// every way out giving the terminal back as it was.
+// terminal after ESC[>1l and after a child), hand-over to a child and taking
+// the terminal back from it, signals and every way out giving the terminal
+// back as it was.
 #define NCURSES_WIDECHAR 1
 #include "platform/host/terminal/terminal.hpp"
 
@@ -22,6 +23,7 @@
 
 #include "platform/console_io.hpp"
 #include "platform/host/terminal/glyphs.hpp"
+#include "platform/host/terminal/hand_over.hpp"
 #include "platform/host/terminal/render.hpp"
 #include "platform/host/terminal/terminal_state.hpp"
 
@@ -37,6 +39,7 @@ struct HostTerminal {
     SCREEN* curses_screen = nullptr;
     bool curses_on = false;          // curses mode (not after endwin)
     bool foreground_before_child = false;
+    bool child_ran = false;          // a child may have left terminal modes on
     const char* start_problem = nullptr;
     // Plain output: an escape sequence being skipped, a lead byte waiting.
     int plain_escape = 0;
@@ -297,6 +300,10 @@ void terminal_finish() {
     if (t.mode == TerminalMode::off) return;
     plain_flush();
     leave_curses();
+    if (h.child_ran) {
+        std::string modes_off = child_modes_off();
+        write_all(modes_off.data(), modes_off.size());
+    }
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     restore_signal_handlers();
     t.mode = TerminalMode::off;
@@ -307,6 +314,8 @@ void terminal_suspend_for_child() {
     if (t.mode == TerminalMode::off) return;
     plain_flush();
     leave_curses();
+    std::string picture = child_start_picture(t.screen);
+    write_all(picture.data(), picture.size());
     HostTerminal& h = host();
     h.foreground_before_child = tcgetpgrp(STDIN_FILENO) == getpgrp();
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
@@ -322,6 +331,9 @@ void terminal_resume_after_child(pid_t child) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
+    host().child_ran = true;
+    std::string modes_off = child_modes_off();
+    write_all(modes_off.data(), modes_off.size());
     // Every mode comes from the ones saved at start, whatever the child changed.
     set_raw_input_mode();
     host().plain_escape = 0;
