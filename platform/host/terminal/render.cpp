@@ -57,29 +57,40 @@ void send_now(const char* text) {
     }
 }
 
-void make_cell(cchar_t* out, char32_t glyph, attr_t attributes, short pair) {
-    if (!representable(glyph)) {
-        // Outside the locale's encoding: the line-drawing set curses knows, else '?'.
-        const cchar_t* line = nullptr;
-        switch (glyph) {
-        case 0x250C: case 0x250F: line = WACS_ULCORNER; break;
-        case 0x2510: case 0x2513: line = WACS_URCORNER; break;
-        case 0x2514: case 0x2517: line = WACS_LLCORNER; break;
-        case 0x2518: case 0x251B: line = WACS_LRCORNER; break;
-        case 0x2502: case 0x2503: line = WACS_VLINE; break;
-        case 0x2500: case 0x2501: line = WACS_HLINE; break;
-        default: break;
-        }
-        if (line) {
-            wchar_t text[CCHARW_MAX + 1] = {};
-            attr_t a = 0;
-            short p = 0;
-            getcchar(line, text, &a, &p, nullptr);
-            setcchar(out, text, attributes | (a & A_ALTCHARSET), pair, nullptr);
-            return;
-        }
-        glyph = '?';
+// A box piece in one column: the line-drawing set curses knows (its own ASCII
+// stand-ins where the terminal has none), or plain ASCII.
+void line_piece(char32_t glyph, attr_t attributes, short pair, bool ascii, cchar_t* out) {
+    const cchar_t* line = WACS_HLINE;
+    wchar_t text[CCHARW_MAX + 1] = {L'-'};
+    switch (glyph) {
+    case 0x250C: case 0x250F: line = WACS_ULCORNER; text[0] = L'+'; break;
+    case 0x2510: case 0x2513: line = WACS_URCORNER; text[0] = L'+'; break;
+    case 0x2514: case 0x2517: line = WACS_LLCORNER; text[0] = L'+'; break;
+    case 0x2518: case 0x251B: line = WACS_LRCORNER; text[0] = L'+'; break;
+    case 0x2502: case 0x2503: line = WACS_VLINE; text[0] = L'|'; break;
+    default: break;
     }
+    attr_t a = 0;
+    short p = 0;
+    if (!ascii) {
+        getcchar(line, text, &a, &p, nullptr);
+        a &= A_ALTCHARSET;
+    }
+    setcchar(out, text, attributes | a, pair, nullptr);
+}
+
+// The cell curses draws for a glyph; `one_column`: the glyph must take one
+// terminal column (a single cell), as a wide box character would not.
+void make_cell(cchar_t* out, char32_t glyph, attr_t attributes, short pair, bool one_column) {
+    bool writable = representable(glyph);
+    OneColumn form = one_column ? one_column_form(glyph, writable, state().utf8, width_of)
+                     : writable ? OneColumn::itself
+                     : is_box_piece(glyph) ? OneColumn::line_set : OneColumn::question_mark;
+    if (form == OneColumn::line_set || form == OneColumn::ascii) {
+        line_piece(glyph, attributes, pair, form == OneColumn::ascii, out);
+        return;
+    }
+    if (form == OneColumn::question_mark) glyph = '?';
     wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
     setcchar(out, text, attributes, pair, nullptr);
 }
@@ -103,10 +114,10 @@ void draw_row(const ScreenModel& screen, int row) {
         cell_style(cells[column], &attributes, &pair);
         cchar_t c;
         if (g.cells == 2 && g.filler == 0 && !representable(g.glyph)) g = {'?', ' ', 2};
-        make_cell(&c, g.glyph, attributes, pair);
+        make_cell(&c, g.glyph, attributes, pair, g.cells == 1 || g.filler != 0);
         mvadd_wch(row, column, &c);
         if (g.cells == 2 && g.filler != 0) {
-            make_cell(&c, g.filler, attributes, pair);
+            make_cell(&c, g.filler, attributes, pair, true);
             mvadd_wch(row, column + 1, &c);
         }
         column += g.cells;
