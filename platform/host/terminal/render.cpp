@@ -6,10 +6,14 @@
 #include "platform/host/terminal/render.hpp"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -33,6 +37,62 @@ RenderState& state() {
     return s;
 }
 
+// Curses writes to a descriptor of its own: the terminal, except while an
+// update is drawn, when it is an in-memory file; the update then reaches the
+// terminal in one write.
+struct UpdateOutput {
+    int curses_fd = -1;   // what curses writes to
+    int terminal_fd = -1; // the terminal, to put back behind curses_fd
+    int memory_fd = -1;   // collects one update
+    bool collecting = false;
+    FILE* stream = nullptr;
+    std::string bytes;    // the collected update, with the cursor-shape strings
+};
+
+UpdateOutput& output() {
+    static UpdateOutput o;
+    return o;
+}
+
+void write_terminal(const char* p, std::size_t left) {
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void begin_update() {
+    UpdateOutput& o = output();
+    if (o.memory_fd < 0 || o.collecting) return;
+    if (dup2(o.memory_fd, o.curses_fd) < 0) return;
+    o.collecting = true;
+}
+
+void end_update() {
+    UpdateOutput& o = output();
+    if (!o.collecting) return;
+    fflush(nullptr);
+    dup2(o.terminal_fd, o.curses_fd);
+    o.collecting = false;
+    off_t size = lseek(o.memory_fd, 0, SEEK_CUR);
+    std::string update(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::size_t got = 0;
+    while (got < update.size()) {
+        ssize_t n = pread(o.memory_fd, update.data() + got, update.size() - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    update.resize(got);
+    update += o.bytes;
+    o.bytes.clear();
+    lseek(o.memory_fd, 0, SEEK_SET);
+    if (size > 0 && ftruncate(o.memory_fd, 0) != 0) close(o.memory_fd), o.memory_fd = -1;
+    write_terminal(update.data(), update.size());
+}
+
 int width_of(char32_t c) { return wcwidth(static_cast<wchar_t>(c)); }
 
 // True when the locale's encoding can write the character.
@@ -43,18 +103,12 @@ bool representable(char32_t c) {
     return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
 }
 
-// Terminal output outside curses' own buffer (cursor-shape strings), sent
-// after curses has flushed its own.
+// Terminal output outside curses (cursor-shape strings), after what curses
+// has sent: joined to the update being collected, else sent at once.
 void send_now(const char* text) {
     std::string bytes = terminfo_bytes(text);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (output().collecting) output().bytes += bytes;
+    else write_terminal(bytes.data(), bytes.size());
 }
 
 // A box piece in one column: the line-drawing set curses knows (its own ASCII
@@ -139,6 +193,26 @@ int style_of(const ScreenModel& screen) { return screen.cursor_start >= 4 ? 4 : 
 
 }  // namespace
 
+FILE* render_output() {
+    UpdateOutput& o = output();
+    if (o.stream) return o.stream;
+    o.curses_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+    o.terminal_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+    o.memory_fd = memfd_create("qxset-update", MFD_CLOEXEC);
+    FILE* stream = o.curses_fd >= 0 ? fdopen(o.curses_fd, "w") : nullptr;
+    if (!stream || o.terminal_fd < 0 || o.memory_fd < 0) {
+        // Without the descriptors curses writes to the terminal itself.
+        for (int* fd : {&o.terminal_fd, &o.memory_fd})
+            if (*fd >= 0) close(*fd);
+        o.terminal_fd = o.memory_fd = -1;
+        if (!stream && o.curses_fd >= 0) close(o.curses_fd);
+        o.curses_fd = -1;
+        return stdout;
+    }
+    o.stream = stream;
+    return stream;
+}
+
 void render_setup() {
     RenderState& s = state();
     const char* codeset = nl_langinfo(CODESET);
@@ -169,7 +243,9 @@ void render_screen(ScreenModel& screen, bool everything) {
     if (LINES < screen_rows || COLS < screen_columns) {
         if (!s.showing_notice) show_notice();
         s.showing_notice = true;
+        begin_update();
         refresh();
+        end_update();
         return;
     }
     if (s.showing_notice || everything) {
@@ -185,6 +261,7 @@ void render_screen(ScreenModel& screen, bool everything) {
     screen.dirty_rows = 0;
     int visibility = screen.cursor_visible ? 1 : 0;
     move(screen.cursor_row, screen.cursor_column);
+    begin_update();
     if (visibility != s.cursor_visibility) {
         curs_set(visibility);
         s.cursor_visibility = visibility;
@@ -195,6 +272,7 @@ void render_screen(ScreenModel& screen, bool everything) {
         send_now(tiparm(s.set_style, style));
         s.cursor_style = style;
     }
+    end_update();
 }
 
 void render_bells(int count) {

@@ -251,7 +251,7 @@ bool terminal_start() {
     if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
     // Ours before curses starts, so that curses leaves these signals to us.
     install_signal_handlers();
-    h.curses_screen = newterm(nullptr, stdout, stdin);
+    h.curses_screen = newterm(nullptr, render_output(), stdin);
     if (!h.curses_screen) {
         restore_signal_handlers();
         h.start_problem = "the terminal type (TERM) is unknown or cannot show the screen";
