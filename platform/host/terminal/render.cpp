@@ -74,7 +74,6 @@ void begin_update() {
 void end_update() {
     UpdateOutput& o = output();
     if (!o.collecting) return;
-    fflush(nullptr);
     dup2(o.terminal_fd, o.curses_fd);
     o.collecting = false;
     off_t size = lseek(o.memory_fd, 0, SEEK_CUR);
@@ -221,6 +220,9 @@ void render_setup() {
     s.reset_style = terminfo_string("Se");
     s.colours = false;
     if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 17) {
+        // Pair 0, which curses returns to after every update, left at the
+        // terminal's own colours: the return is then a plain attribute reset.
+        use_default_colors();
         // The screen is drawn on black, as the console it stands for is: the
         // system's white and yellow text stays readable on a light terminal.
         short background = COLOR_BLACK;
