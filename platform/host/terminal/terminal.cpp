@@ -8,6 +8,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -48,6 +49,8 @@ struct HostTerminal {
     // Written by the crash handler: the bytes that reset the terminal.
     char emergency[256] = {};
     std::size_t emergency_length = 0;
+    // The locale cannot write Japanese text: said once the screen is given back.
+    bool locale_lacks_japanese = false;
 };
 
 HostTerminal& host() {
@@ -226,6 +229,22 @@ void take_foreground_back(pid_t child) {
     sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
+bool locale_writes_japanese() {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t mb{};
+    return std::wcrtomb(bytes, L'\u3042', &mb) != static_cast<std::size_t>(-1);  // HIRAGANA LETTER A
+}
+
+// One line on standard error naming a locale that cannot show the screen's text.
+void report_locale() {
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    const char* codeset = nl_langinfo(CODESET);
+    std::string line = std::string("qxset: the locale ") + (name ? name : "?") + " (" + (codeset ? codeset : "?") +
+                       ") cannot show Japanese text; use a UTF-8 locale, for example LANG=C.UTF-8\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
+
 }  // namespace
 
 TerminalState& terminal_state() {
@@ -251,10 +270,11 @@ bool terminal_start() {
         return false;
     }
     std::setlocale(LC_ALL, "");
+    h.locale_lacks_japanese = !locale_writes_japanese();
     if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
     // Ours before curses starts, so that curses leaves these signals to us.
     install_signal_handlers();
-    h.curses_screen = newterm(nullptr, stdout, stdin);
+    h.curses_screen = newterm(nullptr, render_output(), stdin);
     if (!h.curses_screen) {
         restore_signal_handlers();
         h.start_problem = "the terminal type (TERM) is unknown or cannot show the screen";
@@ -307,6 +327,7 @@ void terminal_finish() {
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     restore_signal_handlers();
     t.mode = TerminalMode::off;
+    if (h.locale_lacks_japanese) report_locale();
 }
 
 void terminal_suspend_for_child() {
