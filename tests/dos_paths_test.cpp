@@ -210,18 +210,49 @@ TEST_F(DosPaths, HostPathsInDosForm) {
     EXPECT_FALSE(host_to_dos_path("/usr/bin", buffer, 5));
 }
 
+// The outcome of QXSET_DRIVES set to `setting`: "" when it was taken, else
+// the line on what is wrong.
+std::string drives_problem(const std::string& setting) {
+    setenv("QXSET_DRIVES", setting.c_str(), 1);
+    std::string problem;
+    bool taken = drives_init_from_environment(&problem);
+    unsetenv("QXSET_DRIVES");
+    return taken ? "" : problem;
+}
+
 TEST_F(DosPaths, DrivesFromTheEnvironment) {
     make_dir("E");
-    std::string setting = "D=" + root + ";e=" + root + "/E;F=relative;K=" + root +
-                          ";G=" + root + "/missing;garbage;;H" + root;
-    ASSERT_EQ(setenv("QXSET_DRIVES", setting.c_str(), 1), 0);
-    drives_init_from_environment();
-    unsetenv("QXSET_DRIVES");
+    ASSERT_EQ(drives_problem("D=" + root + ";;e=" + root + "/E;"), "");  // empty entries are skipped
     EXPECT_EQ(translate("D:\\"), root);
     EXPECT_EQ(translate("E:\\x"), root + "/E/x");
-    for (const char* refused : {"F:\\", "G:\\", "H:\\", "K:\\"}) EXPECT_EQ(translate(refused), "<refused>");
+    EXPECT_EQ(translate("F:\\"), "<refused>");
     EXPECT_EQ(dos_current_drive(), 3);
     EXPECT_EQ(translate("C:\\"), "/");
+}
+
+TEST_F(DosPaths, AMalformedDriveSettingIsNamedAndMapsNothing) {
+    make_file("FILE");
+    struct Case {
+        std::string entry;
+        const char* problem;
+    } cases[] = {
+        {"K=" + root, "the drive letter is not one of A to J"},
+        {"1=" + root, "the drive letter is not one of A to J"},
+        {"F=", "no directory after '='"},
+        {"F=relative/dir", "the directory is not an absolute path"},
+        {"G=" + root + "/missing", "the directory does not exist"},
+        {"G=" + root + "/FILE", "not a directory"},
+        {"garbage", "not of the form LETTER=/directory"},
+        {"H" + root, "not of the form LETTER=/directory"},
+    };
+    for (const Case& c : cases) {
+        // A good entry before the bad one is not kept either.
+        EXPECT_EQ(drives_problem("D=" + root + ";" + c.entry),
+                  "QXSET_DRIVES entry \"" + c.entry + "\": " + c.problem);
+        EXPECT_EQ(translate("D:\\"), "<refused>") << c.entry;
+    }
+    // Control bytes of the entry are not written to the terminal.
+    EXPECT_EQ(drives_problem("X\x1b[2J"), "QXSET_DRIVES entry \"X?[2J\": not of the form LETTER=/directory");
 }
 
 }  // namespace
