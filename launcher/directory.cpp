@@ -120,10 +120,15 @@ void fill_entry(const DosFindData& result, std::uint16_t index) {
     int day = result.date & 31;
     int hour = result.time >> 11;
     int minute = (result.time >> 5) & 63;
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
-    std::memset(entry.stamp, 0, sizeof entry.stamp);
-    std::memcpy(entry.stamp, stamp, sizeof entry.stamp - 1);
+    // "yy/mm/dd hh:mm": every value has at most two digits.
+    const int values[5] = {year, month, day, hour, minute};
+    const char separators[5] = {'/', '/', ' ', ':', '\0'};
+    for (int i = 0; i < 5; ++i) {
+        entry.stamp[3 * i] = static_cast<char>('0' + values[i] / 10);
+        entry.stamp[3 * i + 1] = static_cast<char>('0' + values[i] % 10);
+        if (i < 4) entry.stamp[3 * i + 2] = separators[i];
+    }
+    entry.stamp[14] = '\0';
     entry.marked = 0;
     entry.kind = 0;
     entry.size = result.size;

@@ -31,6 +31,7 @@ void (*critical_error_handler)() = nullptr;
 
 struct Found {
     DosFindData data;
+    char key[13];   // the name as sorted: folded to upper case
     bool io_error;  // the disk failed while this entry was read
 };
 
@@ -73,7 +74,7 @@ bool matches(const char pattern[11], const char* name) {
 }
 
 bool before(const Found& a, const Found& b) {
-    int order = compare_folded(a.data.name, b.data.name);
+    int order = std::strcmp(a.key, b.key);
     return order != 0 ? order < 0 : std::strcmp(a.data.name, b.data.name) < 0;
 }
 
@@ -131,7 +132,10 @@ bool wanted(std::uint8_t attrib, int mask) {
 bool add_entry(int directory, const Writer& writer, const char* host_name, const std::string& name, int mask,
                std::vector<Found>* into) {
     Found found{};
-    std::memcpy(found.data.name, name.c_str(), std::min(name.size(), sizeof found.data.name - 1));
+    std::size_t length = std::min(name.size(), sizeof found.data.name - 1);
+    std::memcpy(found.data.name, name.c_str(), length);
+    std::string key = folded(name);
+    std::memcpy(found.key, key.c_str(), length);
     struct stat status;
     if (fstatat(directory, host_name, &status, 0) != 0) {
         found.io_error = errno == EIO;
