@@ -3,6 +3,9 @@
 // with the remembered name, and finding that name again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -121,6 +124,25 @@ TEST(ReadDirectory, ASubdirectoryWithNothingElseIsJustThePair) {
     EXPECT_EQ(name_of(0), "..");
     EXPECT_EQ(name_of(1), "..");
     EXPECT_EQ(start_cursor, 1);
+}
+
+TEST(ReadDirectory, ThePairShowsEachDirectorysOwnDateAndTime) {
+    LauncherDrive d;
+    d.make_dir("OLD");
+    d.make_dir("OLD/SUB");
+    d.make_dir("OLD/SUB/DEEPER");  // changes SUB's time; then OLD's and SUB's are set apart
+    timespec old_times[2] = {{0, UTIME_OMIT}, {1041757651, 0}};       // 2003
+    timespec newer_times[2] = {{0, UTIME_OMIT}, {1300000000, 0}};     // 2011
+    ASSERT_EQ(utimensat(AT_FDCWD, d.dir.file("OLD").c_str(), old_times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, d.dir.file("OLD/SUB").c_str(), newer_times, 0), 0);
+    LauncherDrive::start_in("D:\\OLD\\SUB");
+    ASSERT_EQ(read_directory(), 3);
+    EXPECT_EQ(+file_table[0].kind, 3);
+    EXPECT_EQ(std::string(file_table[0].stamp, 3), "11/");  // this directory: SUB
+    EXPECT_EQ(+file_table[1].kind, 2);
+    EXPECT_EQ(std::string(file_table[1].stamp, 3), "03/");  // the parent: OLD
+    EXPECT_STREQ(file_table[0].name, "..");
+    EXPECT_STREQ(file_table[1].name, "..");
 }
 
 TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
