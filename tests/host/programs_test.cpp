@@ -117,6 +117,28 @@ TEST_F(HostExec, TheChildGetsTheArgumentsAndReadsTheLiveRecord) {
     EXPECT_EQ(current_options.copies, 3);
 }
 
+TEST_F(HostExec, TheChildGetsTheHostNamesOfTheFilesNamed) {
+    ASSERT_EQ(symlink(QXW_TEST_CHILD, (path_dir + "/QXW.EXE").c_str()), 0);
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac.TXT";  // 日本.TXT
+    for (const std::string& name : {std::string("report-2026.txt"), nihon, std::string("README.TXT")})
+        write_host_file(cwd + "/" + name, "x");
+    ASSERT_EQ(exec({"QXW.EXE", "/\x1b" "0", "REPORT~1.TXT", "\x93\xfa\x96\x7b.TXT", "readme.txt", "MISSING.TXT",
+                    "..\\REPORT~1.TXT"}),
+              0);
+    auto r = read_record(record);
+    EXPECT_EQ(r["argc"], "7");
+    EXPECT_EQ(r["argv1"], hex("/\x1b" "0"));
+    EXPECT_EQ(r["argv2"], hex("report-2026.txt"));  // an alias: the name it stands for
+    EXPECT_EQ(r["argv3"], hex(nihon));              // a CP932 name: the name on the disk
+    EXPECT_EQ(r["argv4"], hex("README.TXT"));
+    EXPECT_EQ(r["argv5"], hex("MISSING.TXT"));      // names nothing: as given
+    EXPECT_EQ(r["argv6"], hex("..\\REPORT~1.TXT"));  // not a bare name: as given
+
+    // The limit counts the name passed: 1 + 130 characters are too many.
+    write_host_file(cwd + "/" + std::string(130, 'n'), "x");
+    EXPECT_EQ(exec({"QXW.EXE", "NNNNNN~1"}), -1);
+}
+
 struct PlaceCase {
     const char* what;
     bool in_cwd;

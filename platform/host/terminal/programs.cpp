@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/dos_programs.hpp"
+#include "platform/host/files/drives.hpp"
 #include "platform/host/files/memory.hpp"
 #include "platform/host/terminal/terminal.hpp"
 #include "platform/host/terminal/terminal_state.hpp"
@@ -225,7 +226,11 @@ void wait_for_child(pid_t child) {
 }  // namespace
 
 int dos_exec(const char* program, char* const argv[]) {
-    if (!program || !argv || !argv[0] || dos_command_tail_length(argv) > 125) return -1;
+    if (!program || !argv || !argv[0]) return -1;
+    // The child is given the host names of the files; the limit counts them.
+    HostArguments host;
+    host_arguments(argv, &host);
+    if (dos_command_tail_length(host.argv.data()) > 125) return -1;
     int executable = find_program(program);
     if (executable < 0) return -1;
     int memory = host_memory_readonly_descriptor();
@@ -241,7 +246,7 @@ int dos_exec(const char* program, char* const argv[]) {
         SignalsDuringChild signals;
         terminal_suspend_for_child();
         pid_t child = fork();
-        if (child == 0) become_child(executable, memory, report[1], argv);
+        if (child == 0) become_child(executable, memory, report[1], host.argv.data());
         close(report[1]);
         if (child > 0) {
             int error = 0;
