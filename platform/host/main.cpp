@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "app/lifecycle.hpp"
 #include "platform/host/files/drives.hpp"
@@ -17,7 +18,11 @@ int main() {
         return 1;
     }
     host_path[length] = '\0';
-    drives_init_from_environment();
+    std::string drives_problem;
+    if (!drives_init_from_environment(&drives_problem)) {
+        std::fprintf(stderr, "qxset: %s\n", drives_problem.c_str());
+        return 2;
+    }
     static char dos_path[512];
     if (!host_to_dos_path(host_path, dos_path, sizeof dos_path)) dos_path[0] = '\0';
     if (!terminal_start()) {
