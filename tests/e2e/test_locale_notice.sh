@@ -9,6 +9,7 @@ e2e_start locale
 
 run_and_quit() {  # locale, directory
     mkdir -p "$2"
+    socket="qxset-locale-${2##*/}-$$"
     cp "$binary" "$2/qxset"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$2" \
         "env LANG=$1 LC_ALL=$1 ./qxset 2>err; echo \$? > status; sleep 60"
@@ -16,7 +17,7 @@ run_and_quit() {  # locale, directory
     sleep 0.2
     tmux -L "$socket" send-keys F10
     for _ in $(seq 50); do [ -s "$2/status" ] && break; sleep 0.1; done
-    tmux -L "$socket" kill-server 2>/dev/null
+    e2e_cleanup_server
 }
 
 run_and_quit C "$work/c"

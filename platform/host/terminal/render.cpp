@@ -64,9 +64,11 @@ void write_terminal(const char* p, std::size_t left) {
     }
 }
 
+// The first update after endwin also puts curses' terminal modes back,
+// through its descriptor: that one goes to the terminal as curses writes it.
 void begin_update() {
     UpdateOutput& o = output();
-    if (o.memory_fd < 0 || o.collecting) return;
+    if (o.memory_fd < 0 || o.collecting || isendwin()) return;
     if (dup2(o.memory_fd, o.curses_fd) < 0) return;
     o.collecting = true;
 }
