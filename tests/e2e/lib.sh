@@ -8,9 +8,12 @@ e2e_start() {
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
     trap e2e_cleanup EXIT
 }
-e2e_cleanup() {
+e2e_cleanup_server() {  # the tmux server on $socket and its socket file
     tmux -L "$socket" kill-server 2>/dev/null
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+}
+e2e_cleanup() {
+    e2e_cleanup_server
     rm -rf "$work"
 }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
