@@ -75,7 +75,7 @@ void add_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, double x,
 // has no glyph for it.
 bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double box_top) {
     FontSet& f = *d.fonts;
-    const GlyphInfo& g = font_glyph(f.rule, cp);
+    const GlyphInfo& g = font_glyph(*f.rule, cp);
     if (g.index == 0) return false;
     double box_w = cells * d.grid.cell_w;
     cairo_matrix_t m;
@@ -83,7 +83,7 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
                             d.rule_height_scale * d.grid.line_h / (f.rule_y1 - f.rule_y0));
     double gx = (f.rule_x0 + f.rule_x1) / 2, gy = -(f.rule_y0 + f.rule_y1) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
-    add_glyph(d, &f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
+    add_glyph(d, f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
     return true;
 }
 
@@ -97,15 +97,15 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
     }
     FontSet& f = *d.fonts;
-    FontFace* face = &f.text;
+    FontFace* face = f.text;
     const GlyphInfo* g = &font_glyph(*face, draw);
-    if (g->index == 0) g = &font_glyph(*(face = &f.fallback), draw);
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
     if (g->index == 0 && draw != cp) {
         draw = cp;
-        g = &font_glyph(*(face = &f.text), draw);
-        if (g->index == 0) g = &font_glyph(*(face = &f.fallback), draw);
+        g = &font_glyph(*(face = f.text), draw);
+        if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
     }
-    if (g->index == 0) g = &font_glyph(*(face = &f.fallback), 0x3013);  // the geta mark
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
     if (g->index == 0) return;
     double box_w = cells * d.grid.cell_w;
     double advance = g->advance > 0 ? g->advance : cells * 0.5;
