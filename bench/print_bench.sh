@@ -54,7 +54,11 @@ base_t, base_s = rows[0][1], rows[0][3]
 for label, t, m, size, ok in rows:
     print(f"| {label} | {t:.2f} s | {m:.1f} MiB | {size / 1e6:.2f} MB | "
           f"time x{t / base_t:.2f}, size x{size / base_s:.2f} | {ok} |")
-pdf = f"{work}/big.pdf"
-t, m = run([f"{build}/bench/render_text", "--bare", f"{work}/100k.txt", pdf])
-print(f"| QXW.EXE renderer, 100,000 lines | {t:.2f} s | {m:.1f} MiB | {os.path.getsize(pdf) / 1e6:.2f} MB | | |")
+text_mib = os.path.getsize(f"{work}/100k.txt") / 2**20
+for label, program in [("minimal cairo program, 100,000 lines", "pdf_grid_reference"),
+                       (f"QXW.EXE renderer, 100,000 lines (the file itself {text_mib:.1f} MiB of it)", "render_text")]:
+    pdf = f"{work}/big.pdf"
+    args = ["--bare"] if program == "render_text" else []
+    t, m = run([f"{build}/bench/{program}", *args, f"{work}/100k.txt", pdf])
+    print(f"| {label} | {t:.2f} s | {m:.1f} MiB | {os.path.getsize(pdf) / 1e6:.2f} MB | | |")
 PY

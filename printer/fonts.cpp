@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -97,12 +98,12 @@ bool load_face(FontFace& face, const std::string& family, const std::string& fil
 
 }  // namespace
 
-const char* typeface_family(unsigned typeface) { return families[typeface <= 5 ? typeface : 2][0]; }
+const char* typeface_family(unsigned typeface) { return families[typeface <= 5 ? typeface : 5][0]; }
 
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     static const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
     static const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
-    unsigned wanted = typeface <= 5 ? typeface : 2;
+    unsigned wanted = typeface <= 5 ? typeface : 5;
     fonts.text = fonts.fallback = fonts.rule = nullptr;
     // A face already open for another use is shared, not opened twice.
     int open = 0;
@@ -119,7 +120,14 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
             return &fonts.faces[open++];
         return open > 0 ? &fonts.faces[0] : nullptr;
     };
-    if (FcInit()) {
+    static bool initialised = false;
+    if (!initialised && FcInit()) {
+        // fontconfig keeps its configuration until FcFini; hand it back at
+        // exit so that a leak checker sees nothing left.
+        initialised = true;
+        std::atexit(FcFini);
+    }
+    if (initialised) {
         fonts.text = face_for(families[wanted]);
         if (fonts.text != nullptr) fonts.fallback = face_for(wanted <= 1 ? gothic : mincho);
         if (fonts.fallback != nullptr) fonts.rule = face_for(gothic);

@@ -40,7 +40,8 @@ struct FontSet {
     double rule_x0 = 0, rule_x1 = 1, rule_y0 = -0.12, rule_y1 = 0.88;
 };
 
-// The family wanted for each typeface number 0-5 (values above 5 take 2).
+// The family wanted for each typeface number 0-5 (values above 5 take 5, as
+// the layout reads the record).
 const char* typeface_family(unsigned typeface);
 
 // Opens the faces for a typeface; false with a message when no Japanese
