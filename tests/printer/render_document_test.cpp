@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 #include <fontconfig/fontconfig.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "printer/document.hpp"
 #include "printer/output_faults.hpp"
@@ -166,6 +173,33 @@ TEST(RenderDocument, AFullDiskLeavesNoFileBehind) {
     output_fault_clear();
     EXPECT_EQ(error, pdf + ": write error: No space left on device");
     EXPECT_TRUE(dir.names().empty());
+}
+
+// A real full disk: a tmpfs of 64 KiB holding an older PDF, where the
+// machine lets a test mount one.
+TEST(RenderDocument, ARealFullDiskKeepsTheOldPdf) {
+    ScratchDir dir;
+    std::string disk = dir.file("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::string pdf = disk + "/out.pdf";
+    { std::ofstream(pdf) << "old contents"; }
+    SourceText text = layout_test::utf8_text(numbered_lines(3000, "全角の文字で埋める行"));
+    std::string error;
+    RenderReport report;
+    EXPECT_FALSE(render({&text}, document_options(), 1, pdf, report, error));
+    EXPECT_EQ(error, pdf + ": write error: No space left on device");
+    std::ifstream in(pdf);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "old contents");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
 }
 
 }  // namespace
