@@ -248,7 +248,9 @@ TEST(PdfSheets, FullWidthFormsStillReadAsTheSingleByteCharacters) {
     OptionBlock options = plain_options();
     options.ank_font = 1;
     options.chars_per_line = 60;
-    LogicalPage page = page_of({"ABC xyz 123", "ｶﾀｶﾅ"});
+    // The full-width forms of the file itself share the glyphs and still
+    // read as full-width.
+    LogicalPage page = page_of({"ABC xyz 123", "ｶﾀｶﾅ", "ＡＢＣ カタカナ"});
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), error;
     ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
@@ -257,6 +259,8 @@ TEST(PdfSheets, FullWidthFormsStillReadAsTheSingleByteCharacters) {
     const Word* abc = find_word(words, "ABC");
     ASSERT_NE(abc, nullptr) << text_of(pdf);
     EXPECT_NE(find_word(words, "ｶﾀｶﾅ"), nullptr) << text_of(pdf);
+    EXPECT_NE(find_word(words, "ＡＢＣ"), nullptr) << text_of(pdf);
+    EXPECT_NE(find_word(words, "カタカナ"), nullptr) << text_of(pdf);
     double cell = (205 - 10) * mm / (60 + 7);
     EXPECT_NEAR(abc->x1 - abc->x0, 3 * cell, cell / 2);  // each in its one cell
 }
