@@ -74,8 +74,7 @@ struct Slot {
 class PageSetter {
 public:
     PageSetter(const SourceText& text, const OptionBlock& options)
-        : text_(text),
-          rules_(rules_of(options)),
+        : rules_(rules_of(options)),
           tables_(decode_tables()),
           bytes_(text.bytes.data()),
           size_(text.bytes.size()),
@@ -250,7 +249,6 @@ private:
         return r;
     }
 
-    const SourceText& text_;
     Rules rules_;
     const DecodeTables tables_;
     const unsigned char* bytes_;
