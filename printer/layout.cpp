@@ -14,6 +14,9 @@ namespace {
 
 constexpr char32_t delimiter_mark = 0x2193;
 constexpr unsigned max_cells = 500;  // chars_per_line at most, after clamping
+// The most characters a kinsoku break takes down from a full line; where the
+// rules would take more, the line breaks where it is full.
+constexpr std::uint32_t kinsoku_reach = 8;
 
 struct Rules {
     unsigned chars_per_line;
@@ -146,10 +149,12 @@ private:
     }
 
     // Where a full line breaks, given the character that did not fit: the
-    // number of characters kept on the line.
+    // number of characters kept on the line. At most kinsoku_reach of them
+    // go down to the next line.
     std::uint32_t kinsoku_break(std::uint32_t count, char32_t overflow) const {
         if (!rules_.start_rule && !rules_.end_rule) return count;
-        for (std::uint32_t keep = count; keep >= 1; --keep) {
+        std::uint32_t lowest = count > kinsoku_reach ? count - kinsoku_reach : 1;
+        for (std::uint32_t keep = count; keep >= lowest; --keep) {
             char32_t next_first = keep == count ? overflow : slots_[keep].cp;
             if (rules_.start_rule && forbidden_at_line_start(next_first)) continue;
             if (rules_.end_rule && forbidden_at_line_end(slots_[keep - 1].cp)) continue;
