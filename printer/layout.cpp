@@ -61,8 +61,8 @@ struct LineResult {
     std::size_t next = 0;     // offset where the next line starts
     std::uint32_t cells = 0;  // cells set on the line (the line-end mark not counted)
     LineEnd end = end_text;
-    bool printed = true;         // false: nothing set (a form feed at a line's start, the end of the text)
-    bool consumed_line = false;  // a form feed alone on its source line, taken with its line end
+    bool printed = true;        // false: nothing set (a form feed at a line's start, the end of the text)
+    bool source_ended = false;  // the source line's end was taken (a line end, or one right after a form feed)
 };
 
 // One character's place on the line being set, for stepping back at a
@@ -120,10 +120,10 @@ public:
                 break;
             }
             at.offset = r.next;
-            if (r.printed || r.consumed_line) {
+            if (r.printed || r.source_ended) {
                 // A new source line, or (when wrapped lines are numbered) a
                 // continuation, takes the next number.
-                bool continues = r.printed && (r.end == end_wrap || r.end == end_form_feed);
+                bool continues = !r.source_ended;
                 at.skip_cells = continues ? at.skip_cells + r.cells : 0;
                 if (!continues || rules_.number_wraps) ++at.line_number;
                 at.continuation = continues;
@@ -184,6 +184,7 @@ private:
             if (c.kind == char_newline) {
                 r.end = end_newline;
                 r.next = offset + c.length;
+                r.source_ended = true;
                 if (rules_.delimiter) put(line, delimiter_mark, 1, glyph_delimiter);
                 break;
             }
@@ -192,17 +193,15 @@ private:
                     offset += c.length;
                     continue;
                 }
+                // A line end right after the form feed goes with it, so that
+                // the next page does not start with an empty line.
                 r.end = end_form_feed;
                 r.next = offset + c.length;
-                if (count == 0) {
-                    // Nothing set yet: no empty line for it; a form feed alone on
-                    // its line takes that line's end with it.
-                    r.printed = false;
-                    DecodedChar after = decode<utf8>(r.next);
-                    if (after.kind == char_newline) {
-                        r.next += after.length;
-                        r.consumed_line = true;
-                    }
+                r.printed = count > 0;
+                DecodedChar after = decode<utf8>(r.next);
+                if (after.kind == char_newline) {
+                    r.next += after.length;
+                    r.source_ended = true;
                 }
                 break;
             }

@@ -89,6 +89,9 @@ const LineCase line_cases[] = {
     {"FormFeedFirstMakesNoBlankPage", "\fa", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"a"}},
     {"FormFeedLastMakesNoBlankPage", "a\n\f", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"a"}},
     {"FormFeedOnFullLine", a20 + "\fb", [](OptionBlock& o) { o.form_feed_mode = 1; }, {a20, "--", "b"}},
+    {"FormFeedBeforeLineEnd", "ab\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
+    {"FormFeedCrLf", "ab\r\n\f\r\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
+    {"TwoFormFeedsOneBreak", "ab\n\f\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
     {"DelimiterAtLineEnds", "ab\n\ncd", [](OptionBlock& o) { o.delimiter_print = 1; }, {"ab↓", "↓", "cd"}},
     {"DelimiterOnlyAfterWrappedLinesEnd", a20 + "bb\n", [](OptionBlock& o) { o.delimiter_print = 1; },
      {a20, "bb↓"}},
@@ -133,6 +136,7 @@ const NumberCase number_cases[] = {
     {"FormFeedLineKeepsItsNumber", 0, 1, 1, "a\n\f\nb", {"1:a", "--", "3:b"}},
     {"FormFeedInLineContinues", 0, 1, 1, "ab\fcd\ne", {"1:ab", "--", ":cd", "2:e"}},
     {"FormFeedInLineNextNumber", 0, 0, 1, "ab\fcd\ne", {"1:ab", "--", "2:cd", "3:e"}},
+    {"FormFeedAtLineEnd", 0, 1, 1, "ab\f\ncd", {"1:ab", "--", "2:cd"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layout, LineNumbers, ::testing::ValuesIn(number_cases),
