@@ -1,8 +1,11 @@
 // F2: writing current_options over the block embedded in a QXW.EXE, in place,
 // with the MZ header checksum recomputed and the file's date and time kept.
-// The new checksum is worked out before anything is written; the block and the
-// checksum word then go out through one handle, and a failed write puts the
-// old bytes back, so the file is either the old one or the new one.
+// Only a file that starts with the MZ signature ("MZ" or "ZM") has a header
+// checksum at offset 18; any other file (our own QXW.EXE is a native program)
+// gets the block alone. The new checksum is worked out before anything is
+// written; the block and the checksum word then go out through one handle, and
+// a failed write puts the old bytes back, so the file is either the old one or
+// the new one.
 #include "exchange/exe_write.hpp"
 
 #include <cstring>
@@ -31,10 +34,15 @@ constexpr long checksum_end = exe_checksum_offset + 2;
 // What the whole-file pass learns: the new checksum and the bytes it replaces.
 struct WritePlan {
     long block_offset;
+    bool mz;  // the file starts with the MZ signature: it has a checksum word
     unsigned char old_block[sizeof(OptionBlock)];
     unsigned char old_checksum[2];
     unsigned char new_checksum[2];
 };
+
+bool is_mz_signature(const unsigned char* first_two) {
+    return (first_two[0] == 'M' && first_two[1] == 'Z') || (first_two[0] == 'Z' && first_two[1] == 'M');
+}
 
 // Adds bytes [from, to) of a run that starts at file offset `start`.
 void add_run_part(WordSum& sum, const unsigned char* run, long start, long from, long to) {
@@ -50,9 +58,13 @@ bool plan_checksum(ExeStream& stream, WritePlan& plan) {
     WordSum sum{0, 0};
     const unsigned char* run = nullptr;
     unsigned count = 0;
+    plan.mz = false;
+    unsigned char signature[2] = {0, 0};
     while ((count = exe_take_run(stream, &run)) > 0) {
         long start = sum.offset;
         long end = start + static_cast<long>(count);
+        for (long at = 0; at < 2; ++at)
+            if (at >= start && at < end) signature[at] = run[at - start];
         for (long at = exe_checksum_offset; at < checksum_end; ++at)
             if (at >= start && at < end) plan.old_checksum[at - exe_checksum_offset] = run[at - start];
         long from = start > plan.block_offset ? start : plan.block_offset;
@@ -66,6 +78,7 @@ bool plan_checksum(ExeStream& stream, WritePlan& plan) {
         }
     }
     if (stream.read_failed) return false;
+    plan.mz = is_mz_signature(signature) && sum.offset >= checksum_end;
     std::uint16_t checksum = word_sum_checksum(sum);
     plan.new_checksum[0] = static_cast<unsigned char>(checksum & 0xFF);
     plan.new_checksum[1] = static_cast<unsigned char>(checksum >> 8);
@@ -81,12 +94,12 @@ bool put_bytes(int handle, long offset, const void* bytes, unsigned count) {
 // onto the disk.
 bool put_new_bytes(int handle, const WritePlan& plan) {
     return put_bytes(handle, plan.block_offset, &current_options, sizeof(OptionBlock)) &&
-           put_bytes(handle, exe_checksum_offset, plan.new_checksum, 2) && dos_flush(handle) == 0;
+           (!plan.mz || put_bytes(handle, exe_checksum_offset, plan.new_checksum, 2)) && dos_flush(handle) == 0;
 }
 
 void put_old_bytes(int handle, const WritePlan& plan) {
     put_bytes(handle, plan.block_offset, plan.old_block, sizeof plan.old_block);
-    put_bytes(handle, exe_checksum_offset, plan.old_checksum, 2);
+    if (plan.mz) put_bytes(handle, exe_checksum_offset, plan.old_checksum, 2);
     dos_flush(handle);
 }
 

@@ -2,7 +2,15 @@
 // checksum, the date and time, refused files and failed writes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "console/sjis_text.hpp"
 #include "exchange/exe_write.hpp"
@@ -96,6 +104,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteExeCases,
                                            WriteCase{"BlockAcrossTheBufferEdge", shape_of(2, 32 * 1024 - 300, 9)},
                                            WriteCase{"OverSixtyFourKiB", shape_of(2, 70000, 70001)}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Only a file that starts with the MZ signature has a header checksum; into any
+// other (a native executable) F2 writes the block alone.
+struct SignatureCase {
+    const char* name;
+    std::string first_bytes;
+    bool checksum;
+};
+
+class Signatures : public WriteExe, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(Signatures, DecideWhetherTheChecksumIsWritten) {
+    const SignatureCase& c = GetParam();
+    std::string before = sample_exe_image(&builtin_options);
+    before.replace(0, c.first_bytes.size(), c.first_bytes);
+    put_dated_exe(before);
+    write_with_keys(1);
+    std::string after = file_bytes();
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t block = block_offset(before, SampleExeShape{});
+    EXPECT_TRUE(block_at(after, block, current_options));
+    std::string expected = before;
+    std::memcpy(expected.data() + block, &current_options, sizeof current_options);
+    if (c.checksum) {
+        EXPECT_EQ(all_words_sum(after), 0xFFFFu);
+        expected.replace(18, 2, after.substr(18, 2));
+    }
+    EXPECT_EQ(after, expected);  // nothing else changed; no checksum in a non-MZ file
+    expect_date_kept();
+    EXPECT_NE(sim::output().find(done_line), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Signatures,
+                         ::testing::Values(SignatureCase{"MZ", "MZ", true}, SignatureCase{"ZM", "ZM", true},
+                                           SignatureCase{"Elf", "\x7F" "ELF\x02\x01\x01", false},
+                                           SignatureCase{"LowerCase", "mz", false},
+                                           SignatureCase{"HalfASignature", "MX", false},
+                                           SignatureCase{"Doubled", "MM", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A running program cannot be opened for writing on this host: F2 says the file
+// cannot be opened and leaves it as it was.
+TEST_F(WriteExe, ARunningProgramIsNotWritten) {
+    std::ifstream program(QXW_TEST_CHILD, std::ios::binary);
+    std::string image{std::istreambuf_iterator<char>(program), std::istreambuf_iterator<char>()};
+    ASSERT_GT(image.size(), 1000u);
+    image += std::string("Version 1.33 QXW FLAGS\0\0\xFF\xFF", 28);
+    image.append(reinterpret_cast<const char*>(&builtin_options), sizeof builtin_options);
+    put_dated_exe(image);
+    ASSERT_EQ(chmod(host("QXW.EXE").c_str(), 0755), 0);
+    std::string record = host("record");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("QXW_TEST_RECORD", record.c_str(), 1);
+        setenv("QXW_TEST_WAIT", "1", 1);
+        execl(host("QXW.EXE").c_str(), "QXW.EXE", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Running once it has written its record.
+    for (int i = 0; i < 500 && access(record.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(access(record.c_str(), F_OK), 0);
+    write_with_keys(1);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(file_bytes(), image);
+    expect_date_kept();
+    EXPECT_EQ(sim::text_at(0, 21, 72), read_failed_line);
+}
 
 struct RefusedCase {
     const char* name;
