@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "console/sjis_text.hpp"
 #include "exchange/exe_write.hpp"
@@ -175,6 +176,51 @@ TEST_F(WriteExe, ARunningProgramIsNotWritten) {
     expect_date_kept();
     EXPECT_EQ(sim::text_at(0, 21, 72), read_failed_line);
 }
+
+// F2 through symbolic links: followed only when each link belongs to the user
+// or to root; a link of another user's leaves its target as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<uid_t> link_owners;  // from the name F2 opens towards the file; 0 stands for the user
+    bool written;
+};
+
+class WriteThroughLinks : public WriteExe, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(WriteThroughLinks, FollowOnlyTrustedLinks) {
+    const LinkCase& c = GetParam();
+    std::string before = sample_exe_image(&builtin_options);
+    put_dated_exe(before);
+    ASSERT_EQ(rename(host("QXW.EXE").c_str(), host("REAL.EXE").c_str()), 0);
+    std::string points_at = "REAL.EXE";
+    for (std::size_t i = c.link_owners.size(); i-- > 0;) {
+        std::string name = i == 0 ? "QXW.EXE" : "LINK" + std::to_string(i);
+        ASSERT_EQ(symlink(points_at.c_str(), host(name).c_str()), 0);
+        uid_t owner = c.link_owners[i] == 0 ? geteuid() : c.link_owners[i];
+        if (owner != geteuid() && lchown(host(name).c_str(), owner, owner) != 0)
+            GTEST_SKIP() << "links of another user need a test run as root";
+        points_at = name;
+    }
+    write_with_keys(1);
+    std::string after = file_bytes("REAL.EXE");
+    if (c.written) {
+        EXPECT_TRUE(block_at(after, block_offset(before, SampleExeShape{}), current_options));
+        EXPECT_NE(sim::output().find(done_line), std::string::npos);
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(sim::text_at(0, 21, 72), read_failed_line);
+    }
+    struct stat status {};
+    stat(host("REAL.EXE").c_str(), &status);
+    EXPECT_EQ(status.st_mtim.tv_sec, 981173106);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteThroughLinks,
+                         ::testing::Values(LinkCase{"OwnLink", {0}, true}, LinkCase{"OwnChain", {0, 0}, true},
+                                           LinkCase{"ForeignLink", {4242}, false},
+                                           LinkCase{"ForeignLinkAtTheEndOfAChain", {0, 4242}, false},
+                                           LinkCase{"ForeignLinkAtTheStart", {4242, 0}, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct RefusedCase {
     const char* name;

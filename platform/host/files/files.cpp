@@ -51,28 +51,57 @@ int take_slot(int fd) {
 
 void release(OpenFile* file) { *file = OpenFile{}; }
 
+std::string directory_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at, for writing: each link on the way
+// must belong to the user or to root (the rule the kernel's protected_symlinks
+// applies in sticky directories), so that a link someone else made cannot aim
+// our write at a file of ours. False for any other link, a loop or a dangling end.
+bool resolve_trusted_links(const std::string& path, std::string* resolved) {
+    std::string at = path;
+    uid_t user = geteuid();
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status;
+        if (lstat(at.c_str(), &status) != 0) return false;
+        if (!S_ISLNK(status.st_mode)) {
+            *resolved = at;
+            return true;
+        }
+        if (status.st_uid != user && status.st_uid != 0) return false;
+        char link[PATH_MAX];
+        ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
+        if (length <= 0) return false;
+        link[length] = '\0';
+        at = link[0] == '/' ? std::string(link) : directory_of(at) + "/" + link;
+    }
+    return false;
+}
+
 // Opens a regular file; anything else (a directory, a FIFO, a device) is
 // refused before it is opened, and again through the descriptor, so a FIFO
-// put in its place meanwhile can neither block nor be read.
-int open_regular(const std::string& host, int flags) {
+// put in its place meanwhile can neither block nor be read. For writing, the
+// links on the way are checked first and the file they end at is opened
+// without following a link, so one put there after the check is refused too.
+int open_regular(const std::string& path, int flags) {
+    std::string host = path;
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && !resolve_trusted_links(path, &host)) return -1;
     struct stat status;
     if (stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
     if (fd < 0) return -1;
     bool refused = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-                   ((flags & O_ACCMODE) != O_RDONLY && !user_may_write(host.c_str(), status)) ||
+                   (writing && !user_may_write(host.c_str(), status)) ||
                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0;
     if (refused) {
         close(fd);
         return -1;
     }
     return fd;
-}
-
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file a path finally stands for once symbolic links are followed; it
