@@ -25,6 +25,7 @@ struct ExeStream {
 };
 
 // Opens `path` (dos_read_only or dos_read_write) at offset 0: false when it cannot.
+// Streams are static records (their handle 0 before the first open).
 bool exe_open(ExeStream& stream, const char* path, int mode);
 void exe_close(ExeStream& stream);
 // The next byte, or -1 at the end of the file (which sets at_end).
