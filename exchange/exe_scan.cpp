@@ -16,6 +16,8 @@ namespace {
 constexpr const char* progress_text = "ＱＸ．ＥＸＥを調べています"_sj;
 static_assert(sjis_length<"ＱＸ．ＥＸＥを調べています"> == 26);
 
+constexpr long slice_bytes = 16 * 1024;
+
 // A pattern search in scan_for's rule, fed run by run. `reach` > 0 makes it
 // fail once that many bytes did not complete the pattern.
 struct Search {
@@ -170,10 +172,15 @@ void exe_scan(ExeStream& stream, ExeScan& scan, ExeScanNeeds needs) {
             scan.checksum_word[at - exe_checksum_offset] = run[at - start];
         if (start < 2 && run_end >= 2)
             scan.mz = (signature[0] == 'M' && signature[1] == 'Z') || (signature[0] == 'Z' && signature[1] == 'M');
-        feed_version(pass, scan, run, end);
-        feed_block(pass, scan, run, end, start);
+        // Slice by slice, so that every search and the sum find the slice in
+        // the processor's nearest cache.
         bool summing = want_sum && scan.mz;
-        if (summing) word_sum_add(scan.sum, run, count);
+        for (const unsigned char* slice = run; slice < end; slice += slice_bytes) {
+            const unsigned char* slice_end = end - slice > slice_bytes ? slice + slice_bytes : end;
+            feed_version(pass, scan, slice, slice_end);
+            feed_block(pass, scan, slice, slice_end, start + (slice - run));
+            if (summing) word_sum_add(scan.sum, slice, static_cast<unsigned>(slice_end - slice));
+        }
         bool settled = pass.version == VersionPhase::settled && pass.block == BlockPhase::settled;
         if (settled && !summing) break;
         long done = run_end;

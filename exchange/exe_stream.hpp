@@ -12,7 +12,7 @@ inline constexpr unsigned char lead_in[] = {0xFF, 0xFF};
 // Bytes read after the marker within which the lead-in must be complete.
 inline constexpr unsigned lead_in_reach = 5;
 
-inline constexpr unsigned exe_stream_buffer_size = 32 * 1024;
+inline constexpr unsigned exe_stream_buffer_size = 128 * 1024;
 
 struct ExeStream {
     int handle;

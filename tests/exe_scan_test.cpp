@@ -111,7 +111,7 @@ std::string fuzz_image(const std::string& input) {
     std::string image;
     if (input.empty()) return image;
     auto first = static_cast<unsigned char>(input[0]);
-    if (first & 0x80) image.assign(32 * 1024 - (first & 0x3F) - 1, 'x');
+    if (first & 0x80) image.assign(exe_stream_buffer_size - (first & 0x3F) - 1, 'x');
     image.append(input, 1, std::string::npos);
     return image;
 }
@@ -138,10 +138,12 @@ std::vector<std::string> crafted_images() {
     for (const char* text : {"1.32 ", "1.3", "", "2.00x"}) shaped([&](SampleExeShape& s) { s.version_text = text; });
     for (std::size_t cut : {0u, 1u, 300u, 421u}) shaped([&](SampleExeShape& s) { s.block_bytes = cut; });
     shaped([](SampleExeShape& s) { s.tail = 0; });
-    // Patterns, lead-ins and blocks across the stream's buffer edges.
-    for (std::size_t filler : {exe_stream_buffer_size - 120, exe_stream_buffer_size - 101, exe_stream_buffer_size - 60,
-                               exe_stream_buffer_size - 57, 2 * exe_stream_buffer_size - 300})
-        shaped([&](SampleExeShape& s) { s.filler = filler; });
+    // Patterns, lead-ins and blocks across the edges of the pass's slices and
+    // of the stream's buffer: the header and the version text come first.
+    for (std::size_t edge : {std::size_t{16 * 1024}, std::size_t{exe_stream_buffer_size},
+                             std::size_t{2 * exe_stream_buffer_size}})
+        for (std::size_t before = 100; before <= 600; before += 7)
+            shaped([&](SampleExeShape& s) { s.filler = edge - before; });
     for (const char* hay : {"Version 1.33", "VVersion 1.33", "VerVersion 1.40", "VersionVersion", "Versio",
                             "QQXW FLAGS\xFF\xFF", "QQXW FLAGS QXW FLAGS\xFF\xFF", "QXW FLAGS\xFF", "QXW FLAGSabcd\xFF\xFF",
                             "QXW FLAGS\xFF\xFF\xFF", "QXW FLAGS\xFF" "a\xFF\xFF", "QXW FLAGSVersion 1.5\xFF\xFF",

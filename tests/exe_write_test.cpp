@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteExeCases,
                                            WriteCase{"ThreeByteGap", shape_of(3, 64, 16)},
                                            WriteCase{"OddLength", shape_of(2, 64, 17)},
                                            WriteCase{"EndsWithTheBlock", shape_of(1, 64, 0)},
-                                           WriteCase{"BlockAcrossTheBufferEdge", shape_of(2, 32 * 1024 - 300, 9)},
+                                           WriteCase{"BlockAcrossTheBufferEdge", shape_of(2, exe_stream_buffer_size - 300, 9)},
                                            WriteCase{"OverSixtyFourKiB", shape_of(2, 70000, 70001)}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -147,11 +147,11 @@ std::string checked(const std::string& image, const std::string& path) {
 }  // namespace
 
 // Byte 0 places the file's bytes: with bit 7 set they start just short of the
-// stream's 32 KiB buffer, so patterns and the block straddle a refill.
+// stream's buffer, so patterns and the block straddle a refill.
 std::string check_exe_block(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {};
     std::string image;
-    if (data[0] & 0x80) image.assign(32 * 1024 - (data[0] & 0x3F) - 1, 'x');
+    if (data[0] & 0x80) image.assign(exe_stream_buffer_size - (data[0] & 0x3F) - 1, 'x');
     image.append(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string path = root() + "/QXW.EXE";
     {
