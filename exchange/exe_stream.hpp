@@ -15,7 +15,7 @@ inline constexpr unsigned lead_in_reach = 5;
 inline constexpr unsigned exe_stream_buffer_size = 128 * 1024;
 
 struct ExeStream {
-    int handle;
+    int handle = -1;        // -1 while closed
     long buffer_start;      // file offset of buffer[0]
     unsigned filled;        // bytes held in buffer
     unsigned next;          // index of the next byte to deliver
@@ -25,7 +25,6 @@ struct ExeStream {
 };
 
 // Opens `path` (dos_read_only or dos_read_write) at offset 0: false when it cannot.
-// Streams are static records (their handle 0 before the first open).
 bool exe_open(ExeStream& stream, const char* path, int mode);
 void exe_close(ExeStream& stream);
 // The next byte, or -1 at the end of the file (which sets at_end).
