@@ -77,8 +77,11 @@ else
     echo "not root: the foreign link is not tried"
 fi
 
-# No /proc: the host cannot tell where the executable lies.
-if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+# No /proc: the host cannot tell where the executable lies. (A sanitizer
+# build reads its options and checks for leaks through /proc: not tried there.)
+if grep -q __asan_init "$binary"; then
+    echo "sanitizer build: the case without /proc is not tried"
+elif [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
     mkdir "$work/noproc"
     e2e_copy_binary "$work/noproc"
     (cd "$work/cwd" && unshare -m sh -c 'mount -t tmpfs none /proc && exec "$0"' "$work/noproc/qxset" \
