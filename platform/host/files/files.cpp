@@ -2,7 +2,8 @@
 // close, the date and time through a handle, and the sound replacement of a
 // whole file (a temporary file beside it, flushed, renamed over it).
 // Only regular files are ever opened; the fault seam can fail writes,
-// flushes, closes and renames.
+// flushes, closes and renames. The settings file's per-user place is made
+// owner-only on its first save.
 #include "platform/dos_files.hpp"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include "platform/host/files/dos_view.hpp"
 #include "platform/host/files/faults.hpp"
+#include "platform/host/files/settings_place.hpp"
 
 namespace {
 
@@ -106,6 +108,8 @@ int open_regular(const std::string& path, int flags) {
 
 // The file a path finally stands for once symbolic links are followed; it
 // need not exist (a link may dangle: the new file is then made at its end).
+// A link is followed only when it is the user's own or root's: one that
+// someone else put there is refused, and the file it points at stays as it is.
 bool resolve_links(const std::string& path, std::string* resolved) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -118,6 +122,7 @@ bool resolve_links(const std::string& path, std::string* resolved) {
             *resolved = at;
             return true;
         }
+        if (status.st_uid != geteuid() && status.st_uid != 0) return false;
         char link[PATH_MAX];
         ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
         if (length <= 0) return false;
@@ -282,7 +287,10 @@ int dos_create_replacement(const char* path) {
         return -1;
     if (!exists && errno != ENOENT) return -1;
     std::string directory = directory_of(target);
+    bool private_place = directory == settings_private_directory();
     struct stat folder;
+    if (private_place && stat(directory.c_str(), &folder) != 0 && errno == ENOENT)
+        settings_make_private_directory(directory);  // the per-user place, on its first save
     if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
         !user_may_write(directory.c_str(), folder))
         return -1;
@@ -290,7 +298,7 @@ int dos_create_replacement(const char* path) {
     std::string temp = (directory == "/" ? "" : directory) + "/.qxset-new-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    mode_t mode = exists ? (old_file.st_mode & 0777) : creation_mode();
+    mode_t mode = exists ? (old_file.st_mode & 0777) : private_place ? 0600 : creation_mode();
     bool kept = fchmod(fd, mode) == 0;
     if (exists && fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
         // Only root may give a file away; the new file is then the user's own.
