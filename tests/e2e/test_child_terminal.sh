@@ -42,7 +42,7 @@ run_case() {  # what the child does, its python body
     tmux -L "$socket" send-keys b; sleep 0.3
     screen | grep -qF "Path=" || fail "$what: the selector did not come back"
     screen | grep -qF "Logdsk" || fail "$what: the selector's key bar did not come back"
-    [ "$(stty -F "$tty" -g)" = "$modes" ] || fail "$what: the utility's terminal modes differ after the child"
+    [ "$(stty -F "$tty" -g)" = "$modes" ] || fail "$what: the utility's terminal modes differ after the child: $modes then $(stty -F "$tty" -g)"
     e2e_cleanup_server
 }
 

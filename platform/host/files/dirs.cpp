@@ -134,8 +134,12 @@ bool add_entry(int directory, const Writer& writer, const char* host_name, const
     Found found{};
     std::size_t length = std::min(name.size(), sizeof found.data.name - 1);
     std::memcpy(found.data.name, name.c_str(), length);
-    std::string key = folded(name);
-    std::memcpy(found.key, key.c_str(), length);
+    std::memcpy(found.key, found.data.name, length);
+    for (std::size_t i = 0; i < length; ++i) {
+        char& c = found.key[i];
+        if (is_cp932_lead(static_cast<unsigned char>(c))) ++i;
+        else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     struct stat status;
     if (fstatat(directory, host_name, &status, 0) != 0) {
         found.io_error = errno == EIO;
@@ -215,12 +219,12 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
     Writer writer = writer_of(directory);
     std::vector<std::string> names = listed_names(host_names);
     search.entries.reserve(host_names.size() + 2);
+    bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
     for (std::size_t i = 0; i < host_names.size(); ++i)
-        if (matches(wildcard, names[i].c_str()))
+        if (every_name || matches(wildcard, names[i].c_str()))
             add_entry(directory, writer, host_names[i].c_str(), names[i], attrib, &search.entries);
     std::sort(search.entries.begin(), search.entries.end(), before);
 
-    bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
     if (!where.at_root && every_name) {
         std::vector<Found> pair;
         if (add_entry(directory, writer, ".", ".", attrib, &pair) &&

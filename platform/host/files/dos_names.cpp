@@ -137,9 +137,14 @@ AliasBasis alias_basis(const std::string& host_name) {
 }
 
 std::string alias_of(const AliasBasis& basis, unsigned number) {
-    std::string tail = "~" + std::to_string(number);
-    std::string alias = cut(basis.base, 8 - tail.size()) + tail;
-    if (!basis.extension.empty()) alias += "." + basis.extension;
+    std::string tail(1, '~');
+    tail += std::to_string(number);
+    std::string alias = cut(basis.base, 8 - tail.size());
+    alias += tail;
+    if (!basis.extension.empty()) {
+        alias += '.';
+        alias += basis.extension;
+    }
     return alias;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_programs.hpp"
 #include "platform/host/files/drives.hpp"
@@ -74,6 +75,21 @@ int open_through_owned_links(int start, const std::string& path, int& links_left
     return -1;
 }
 
+// Whether the user may run the file behind the descriptor; from its mode bits
+// where the kernel cannot answer for a descriptor (before Linux 5.8).
+bool executable(int fd, const struct stat& status) {
+    if (faccessat(fd, "", X_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (geteuid() == 0) return (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (status.st_uid == geteuid()) return (status.st_mode & S_IXUSR) != 0;
+    bool member = status.st_gid == getegid();
+    int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    count = count > 0 ? getgroups(count, groups.data()) : 0;
+    for (int i = 0; i < count && !member; ++i) member = groups[static_cast<std::size_t>(i)] == status.st_gid;
+    return (status.st_mode & (member ? S_IXGRP : S_IXOTH)) != 0;
+}
+
 // An executable regular file; in the current directory also one that no one
 // else could have put there: every link on the way and the file owned by the
 // user or by root, the file not writable by group or others. The name is
@@ -89,8 +105,7 @@ int open_candidate(int directory, const char* name, Place place) {
     }
     if (fd < 0) return -1;
     struct stat status;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-              faccessat(fd, "", X_OK, AT_EACCESS | AT_EMPTY_PATH) == 0;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && executable(fd, status);
     if (ok && place == Place::current_directory)
         ok = owned_by_user_or_root(status) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     if (!ok) {

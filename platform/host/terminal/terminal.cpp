@@ -40,6 +40,8 @@ struct HostTerminal {
     SCREEN* curses_screen = nullptr;
     bool curses_on = false;          // curses mode (not after endwin)
     bool foreground_before_child = false;
+    termios modes_before_child{};    // the utility's own, put back after the child
+    bool have_modes_before_child = false;
     bool child_ran = false;          // a child may have left terminal modes on
     const char* start_problem = nullptr;
     // Plain output: an escape sequence being skipped, a lead byte waiting.
@@ -337,12 +339,13 @@ void terminal_finish() {
 void terminal_suspend_for_child() {
     TerminalState& t = terminal_state();
     if (t.mode == TerminalMode::off) return;
+    HostTerminal& h = host();
+    h.have_modes_before_child = tcgetattr(STDIN_FILENO, &h.modes_before_child) == 0;
+    h.foreground_before_child = tcgetpgrp(STDIN_FILENO) == getpgrp();
     plain_flush();
     leave_curses();
     std::string picture = child_start_picture(t.screen);
     write_all(picture.data(), picture.size());
-    HostTerminal& h = host();
-    h.foreground_before_child = tcgetpgrp(STDIN_FILENO) == getpgrp();
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     t.mode = TerminalMode::child;
 }
@@ -350,19 +353,21 @@ void terminal_suspend_for_child() {
 void terminal_resume_after_child(pid_t child) {
     TerminalState& t = terminal_state();
     if (t.mode != TerminalMode::child) return;
+    HostTerminal& h = host();
     take_foreground_back(child);
     // A child may leave the terminal non-blocking; output would then be lost.
     for (int fd = 0; fd <= 2; ++fd) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    host().child_ran = true;
+    h.child_ran = true;
     std::string modes_off = child_modes_off();
     write_all(modes_off.data(), modes_off.size());
-    // Every mode comes from the ones saved at start, whatever the child changed.
-    set_raw_input_mode();
-    host().plain_escape = 0;
-    host().plain_lead = -1;
+    // Every terminal mode as the utility had it, whatever the child changed.
+    if (h.have_modes_before_child) tcsetattr(STDIN_FILENO, TCSANOW, &h.modes_before_child);
+    else set_raw_input_mode();
+    h.plain_escape = 0;
+    h.plain_lead = -1;
     t.mode = TerminalMode::plain;
 }
 
