@@ -7,10 +7,11 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 e2e_start child-terminal
 
 mkdir "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 
 cases=0
 run_case() {  # what the child does, its python body

@@ -7,8 +7,9 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start idle
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "sh -c 'echo \$\$ > pid; exec ./qxset'; sleep 60"
 wait_for 24 "終了" || fail "the main screen did not appear"
 pid=$(cat "$work/pid")

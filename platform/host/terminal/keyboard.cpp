@@ -4,6 +4,8 @@
 // once; when the next one finds nothing drawn in between, the screen is shown
 // and the check waits on the terminal until a key, a resize or a signal comes
 // (only a lone ESC still waiting for the escape delay bounds the wait).
+// Long work between polls calls console_busy, which shows the screen and acts
+// on signals as a poll does.
 #include <langinfo.h>
 #include <poll.h>
 #include <time.h>
@@ -161,3 +163,8 @@ std::uint16_t bios_take_key() {
 }
 
 std::uint8_t bios_shift_flags() { return keyboard().last_flags; }
+
+void console_busy() {
+    terminal_handle_signals();
+    terminal_flush();
+}
