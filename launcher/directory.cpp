@@ -156,7 +156,12 @@ void change_dir(std::uint16_t index) {
 
     char left_name[sizeof working] = {};
     bool have_target = true;
-    if (is_parent_entry(working)) {
+    if (is_parent_entry(working) && cwd_path[0] == '\0') {
+        // A directory too deep for its path to be read: up is "..", and the
+        // directory left is the one we are in.
+        std::memcpy(working, "..", 3);
+        dos_listed_name(".", left_name, 13);
+    } else if (is_parent_entry(working)) {
         std::memcpy(working, cwd_path, sizeof working);
         std::size_t end = std::strlen(working);
         // Just past the last backslash; the drive letter at 0 is never looked

@@ -352,6 +352,32 @@ TEST(ChangeDir, AVeryLongPathIsHandledWhole) {
     EXPECT_STREQ(remembered_dir, "LEVEL11");
 }
 
+TEST(ChangeDir, UpFromADirectoryWhosePathDoesNotFitLeadsToItsParent) {
+    LauncherDrive d;
+    // Fourteen levels of 20 characters: the path no longer fits cwd_path, so
+    // the current directory reads as empty; the parent entry still goes up.
+    std::string relative;
+    for (int i = 0; i < 14; ++i) {
+        relative += (i ? "/" : "") + std::string("a_long_directory_") + std::to_string(100 + i);
+        d.make_dir(relative);
+    }
+    ASSERT_EQ(::chdir(d.dir.file(relative).c_str()), 0);
+    refresh_cwd();
+    ASSERT_STREQ(cwd_path, "");
+    entry_count = read_directory();
+    ASSERT_EQ(+file_table[1].kind, 2);
+    change_dir(1);
+    char here[PATH_MAX];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), d.dir_root + "/" + relative.substr(0, relative.rfind('/')));
+    EXPECT_STREQ(remembered_dir, "A_LONG~1");
+    entry_count = read_directory();
+    std::uint16_t top = 5, cursor = 6;
+    locate_remembered(top, cursor);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(cursor, 2);
+}
+
 TEST(ChangeDir, AFailedChangeLeavesTheDirectory) {
     LauncherDrive d;
     d.make_dir("GONE");
