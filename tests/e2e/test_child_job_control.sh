@@ -42,6 +42,19 @@ wait_anywhere "CHILD-GOT-go" || {
 [ -s "$work/modes.after" ] && { cmp -s "$work/modes.before" "$work/modes.after" ||
     fail "the child's terminal modes changed: $(cat "$work/modes.before") then $(cat "$work/modes.after")"; }
 wait_anywhere "何かキーを押してください。" || fail "no message after the child"
+
+# Stopped and continued while its message waits on the plain terminal, the
+# utility gives the shell its modes, then draws nothing over the message and
+# takes a key at once again.
+shell=$(tmux -L "$socket" display -p '#{pane_pid}')
+utility=$(pgrep -P "$shell" -x qxset)
+kill -TSTP "$utility"
+wait_anywhere "Stopped" || fail "SIGTSTP did not stop the utility"
+tmux -L "$socket" send-keys "stty -g > '$work/modes.stopped'" Enter; sleep 0.3
+cmp -s "$work/modes.before" "$work/modes.stopped" ||
+    fail "stopped after the child, the utility left the shell other modes: $(cat "$work/modes.stopped" 2>/dev/null)"
+tmux -L "$socket" send-keys "clear; fg" Enter; sleep 0.5
+screen | grep -qF "Path=" && fail "the utility drew its old screen over its message after fg"
 tmux -L "$socket" send-keys a
 wait_anywhere "終了しました。" || fail "no success box"
 screen | grep -qF "Path=" || fail "the selector did not come back"

@@ -193,25 +193,23 @@ int find_program(const char* program) {
     _exit(127);
 }
 
-// While the child runs the utility ignores the interrupt and quit signals,
-// and job control is the child's: a stop signal stops the utility with it
-// (the default), so the curses library's own stop handler neither sets the
-// utility's terminal modes nor draws the old screen over the child.
+// While the child runs the utility ignores the interrupt and quit signals.
+// Job control is the child's: while the terminal is the child's a stop
+// signal stops the utility with it (the default), so that nothing sets the
+// utility's terminal modes or draws the old screen over the child (the
+// terminal's hand-over sets that up).
 struct SignalsDuringChild {
-    struct sigaction saved_interrupt {}, saved_quit {}, saved_stop {};
+    struct sigaction saved_interrupt {}, saved_quit {};
     SignalsDuringChild() {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
         action.sa_handler = SIG_IGN;
         sigaction(SIGINT, &action, &saved_interrupt);
         sigaction(SIGQUIT, &action, &saved_quit);
-        action.sa_handler = SIG_DFL;
-        sigaction(SIGTSTP, &action, &saved_stop);
     }
     ~SignalsDuringChild() {
         sigaction(SIGINT, &saved_interrupt, nullptr);
         sigaction(SIGQUIT, &saved_quit, nullptr);
-        sigaction(SIGTSTP, &saved_stop, nullptr);
     }
     SignalsDuringChild(const SignalsDuringChild&) = delete;
     SignalsDuringChild& operator=(const SignalsDuringChild&) = delete;

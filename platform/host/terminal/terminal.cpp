@@ -130,6 +130,57 @@ void install_signal_handlers() {
         sigaction(crash_signals[i], &action, &crash_previous[i]);
 }
 
+// --- stops ----------------------------------------------------------------
+// Who handles a stop depends on what the terminal shows: in full-screen mode
+// curses' own handler (the shell's modes while stopped, its screen drawn
+// again after), while a child runs the default (job control is the child's),
+// on the plain terminal ours, which draws nothing.
+struct sigaction stop_before_start;
+struct sigaction stop_of_curses;
+bool stops_taken = false;
+
+// A stop while plain text is on the terminal (after a child, or after the
+// program gave the screen back): the shell gets the modes from before the
+// utility started and, once the utility goes on, the keys are read raw again
+// and the text stays as it is. Async-signal-safe calls only.
+void on_stop_in_plain(int) {
+    int saved_errno = errno;
+    HostTerminal& h = host();
+    termios ours{};
+    bool have_ours = tcgetattr(STDIN_FILENO, &ours) == 0;
+    if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
+    struct sigaction standard{}, mine{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &mine);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until continued
+    sigaction(SIGTSTP, &mine, nullptr);
+    if (have_ours) tcsetattr(STDIN_FILENO, TCSADRAIN, &ours);
+    errno = saved_errno;
+}
+
+void handle_stops_for(TerminalMode mode) {
+    if (!stops_taken) return;
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    switch (mode) {
+    case TerminalMode::off: sigaction(SIGTSTP, &stop_before_start, nullptr); return;
+    case TerminalMode::full_screen: sigaction(SIGTSTP, &stop_of_curses, nullptr); return;
+    case TerminalMode::child: action.sa_handler = SIG_DFL; break;
+    case TerminalMode::plain: action.sa_handler = on_stop_in_plain; break;
+    }
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+void enter_mode(TerminalMode mode) {
+    terminal_state().mode = mode;
+    handle_stops_for(mode);
+}
+
 void restore_signal_handlers() {
     struct sigaction action{};
     sigemptyset(&action.sa_mask);
@@ -276,6 +327,7 @@ bool terminal_start() {
     if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
     // Ours before curses starts, so that curses leaves these signals to us.
     install_signal_handlers();
+    sigaction(SIGTSTP, nullptr, &stop_before_start);
     h.curses_screen = newterm(nullptr, stdout, stdin);
     if (!h.curses_screen) {
         restore_signal_handlers();
@@ -283,6 +335,8 @@ bool terminal_start() {
         return false;
     }
     set_term(h.curses_screen);
+    sigaction(SIGTSTP, nullptr, &stop_of_curses);  // set up by curses when it was the default
+    stops_taken = true;
     const char* cursor_address = tigetstr(const_cast<char*>("cup"));
     if (!cursor_address || cursor_address == reinterpret_cast<char*>(-1)) {
         endwin();
@@ -310,7 +364,7 @@ bool terminal_start() {
     h.curses_on = false;
     TerminalState& t = terminal_state();
     screen_reset(t.screen);
-    t.mode = TerminalMode::full_screen;
+    enter_mode(TerminalMode::full_screen);
     t.redraw_everything = true;
     static bool registered = false;
     if (!registered) std::atexit(finish_at_exit);
@@ -332,7 +386,7 @@ void terminal_finish() {
     }
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     restore_signal_handlers();
-    t.mode = TerminalMode::off;
+    enter_mode(TerminalMode::off);
     if (h.locale_lacks_japanese) report_locale();
 }
 
@@ -347,7 +401,7 @@ void terminal_suspend_for_child() {
     std::string picture = child_start_picture(t.screen);
     write_all(picture.data(), picture.size());
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
-    t.mode = TerminalMode::child;
+    enter_mode(TerminalMode::child);
 }
 
 void terminal_resume_after_child(pid_t child) {
@@ -368,7 +422,7 @@ void terminal_resume_after_child(pid_t child) {
     else set_raw_input_mode();
     h.plain_escape = 0;
     h.plain_lead = -1;
-    t.mode = TerminalMode::plain;
+    enter_mode(TerminalMode::plain);
 }
 
 bool terminal_flush() {
@@ -429,12 +483,12 @@ void console_write(const char* bytes, std::size_t count) {
                 set_raw_input_mode();
                 host().plain_escape = 0;
                 host().plain_lead = -1;
-                t.mode = TerminalMode::plain;
+                enter_mode(TerminalMode::plain);
             }
         } else if (t.mode == TerminalMode::plain) {
             if (s.clears != clears || (!line_hidden && s.function_line_hidden)) {
                 plain_flush();
-                t.mode = TerminalMode::full_screen;
+                enter_mode(TerminalMode::full_screen);
                 t.redraw_everything = true;
             } else {
                 if (s.bells != bells) t.bells_rung = s.bells;
