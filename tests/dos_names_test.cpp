@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\xf0\x9f\x98\x80.txt", "~1.TXT"},
                    {"\xf0\x9f\x98\x81", "~2"},
                    {"a\xff", "A~1"}}},
+        AliasCase{"names of one CP932 form: the first in host byte order keeps it",
+                  {"\xef\xbc\x8d.TXT", "\xe2\x88\x92.TXT", "\xe3\x80\x9c", "\xef\xbd\x9e"},  // －, −, 〜, ～
+                  {{"\xe2\x88\x92.TXT", "\x81\x7c.TXT"},
+                   {"\xef\xbc\x8d.TXT", "\x81\x7c~1.TXT"},
+                   {"\xe3\x80\x9c", "\x81\x60"},
+                   {"\xef\xbd\x9e", "\x81\x60~1"}}},
         AliasCase{"lower-case letters of other scripts are upper-cased",
                   {"\xef\xbd\x81\xef\xbd\x82.txt"},  // ａｂ.txt
                   {{"\xef\xbd\x81\xef\xbd\x82.txt", "\x82\x60\x82\x61~1.TXT"}}}));

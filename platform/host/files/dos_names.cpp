@@ -215,19 +215,22 @@ std::string folded(const std::string& cp932) {
 
 std::vector<std::string> listed_names(const std::vector<std::string>& host_names) {
     std::vector<std::string> listed(host_names.size());
-    std::vector<std::size_t> need_alias;
-    for (std::size_t i = 0; i < host_names.size(); ++i) {
-        std::string cp932;
-        if (cp932_form(host_names[i], &cp932) && fits_8_3(cp932)) listed[i] = std::move(cp932);
-        else need_alias.push_back(i);
-    }
-    if (need_alias.empty()) return listed;
-
-    std::set<std::string> taken;
-    for (std::size_t i = 0; i < host_names.size(); ++i)
-        if (!listed[i].empty()) taken.insert(folded(listed[i]));
-    std::sort(need_alias.begin(), need_alias.end(),
+    std::vector<std::size_t> in_byte_order(host_names.size());
+    for (std::size_t i = 0; i < in_byte_order.size(); ++i) in_byte_order[i] = i;
+    std::sort(in_byte_order.begin(), in_byte_order.end(),
               [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
+    // Names whose CP932 form fits 8.3 are themselves; where several share one
+    // form (FULLWIDTH HYPHEN-MINUS and MINUS SIGN are both 0x817C), the first
+    // in host byte order keeps it and the others get aliases.
+    std::set<std::string> taken;
+    std::vector<std::size_t> need_alias;  // in host byte order
+    for (std::size_t i : in_byte_order) {
+        std::string cp932;
+        if (cp932_form(host_names[i], &cp932) && fits_8_3(cp932) && taken.insert(folded(cp932)).second)
+            listed[i] = std::move(cp932);
+        else
+            need_alias.push_back(i);
+    }
     std::map<AliasBasis, unsigned> next_number;  // where the search for a free number goes on
     for (std::size_t i : need_alias) {
         AliasBasis basis = alias_basis(host_names[i]);
