@@ -217,6 +217,13 @@ TEST_F(DosPaths, HostPathsAreShownInCp932) {
     make_dir(nihongo + "/" + smile);
     make_dir(nihongo + "/" + smile + "/report-2026");
     make_dir("a\\b");
+    // WAVE DASH and FULLWIDTH TILDE have one CP932 form (0x8160)
+    const std::string wave = "\xe8\xb3\x87\xe6\x96\x99\xe3\x80\x9c";   // 資料〜
+    const std::string tilde = "\xe8\xb3\x87\xe6\x96\x99\xef\xbd\x9e";  // 資料～
+    const std::string shiryo_sj = "\x8e\x91\x97\xbf\x81\x60";  // 資料～
+    for (const std::string& name :
+         {std::string("x"), "x/" + wave, "x/" + tilde, std::string("y"), "y/" + wave + "2026", "y/" + tilde + "2026"})
+        make_dir(name);
     ASSERT_EQ(dos_select_drive(4), 0);
     struct Case {
         std::string host;
@@ -226,6 +233,11 @@ TEST_F(DosPaths, HostPathsAreShownInCp932) {
         // a component without a CP932 form is shown by its alias; long names stay whole
         {root + "/" + nihongo + "/" + smile + "/report-2026", "D:\\\x93\xfa\x96\x7b\x8c\xea\\DIR~1\\report-2026"},
         {root + "/a\\b", "D:\\A_B~1"},  // and so is one holding a backslash
+        // of names with one CP932 form, the one that form leads to shows it, the others their aliases
+        {root + "/x/" + wave, "D:\\x\\" + shiryo_sj},
+        {root + "/x/" + tilde, "D:\\x\\" + shiryo_sj + "~1"},
+        {root + "/y/" + wave + "2026", "D:\\y\\" + shiryo_sj + "2026"},
+        {root + "/y/" + tilde + "2026", "D:\\y\\" + shiryo_sj + "~2"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(chdir(c.host.c_str()), 0) << c.host;

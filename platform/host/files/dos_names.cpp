@@ -281,13 +281,19 @@ bool host_name_for(const std::string& directory, const std::string& dos_name, st
 
 std::string dos_component(const std::string& directory, const std::string& host_name) {
     std::string cp932;
+    bool ascii = true;
+    for (char c : host_name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (cp932_form(host_name, &cp932)) {
         bool backslash = false;
         for (std::size_t i = 0; i < cp932.size(); ++i) {
             if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
             else if (cp932[i] == '\\') backslash = true;
         }
-        if (!backslash) return cp932;
+        // ASCII is itself in CP932, so only a name with other characters can
+        // share its form with another name (WAVE DASH and FULLWIDTH TILDE
+        // are both 0x8160); the whole form is shown where it leads back here.
+        std::string found;
+        if (!backslash && (ascii || !host_name_for(directory, cp932, &found) || found == host_name)) return cp932;
     }
     std::vector<NamedEntry> entries;
     if (read_named_entries(directory, &entries))
