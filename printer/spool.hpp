@@ -13,3 +13,7 @@ std::string spool_destination(const char* command_line_name);
 // waiting forever for a spooler that does not answer.
 bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
                const OptionBlock& options, std::string& message);
+
+// True when the spooler (CUPS_SERVER, the client configuration, else the
+// local one) answers within the time limit.
+bool spooler_answers();
