@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "printer/document.hpp"
+#include "printer/fonts.hpp"
 #include "printer/record_source.hpp"
 #include "printer/spool.hpp"
 #include "printer/terminal.hpp"
@@ -220,17 +221,12 @@ RenderProgress progress_on_terminal() {
     return progress;
 }
 
-// The families the typefaces 0 to 5 ask for; anything else in the report is a fallback.
-const char* const wanted_families[6] = {"IPAexGothic",     "MotoyaLMaru",           "IPAexMincho",
-                                        "Klee One",        "KouzanBrushFont", "KouzanBrushFontGyousyo"};
-
+// Names the fonts used when the typeface's own family is not installed.
 void report_fonts(const RenderReport& report, const OptionBlock& options) {
-    const char* wanted = options.typeface < 6 ? wanted_families[options.typeface] : "";
-    bool fallback = false;
-    for (const std::string& used : report.font_used) fallback = fallback || (!used.empty() && used != wanted);
-    if (!fallback && options.typeface < 6) return;
-    std::fprintf(stderr, "QXW.EXE: typeface %u is not installed as %s; used %s (text) and %s (single-byte)\n",
-                 options.typeface, wanted, report.font_used[0].c_str(), report.font_used[1].c_str());
+    const std::string wanted = typeface_family(options.typeface);
+    if (report.font_used[0].empty() || report.font_used[0] == wanted) return;
+    std::fprintf(stderr, "QXW.EXE: typeface %u (%s) is not installed; used %s, single-byte characters %s\n",
+                 options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
 }
 
 // Renders one document and sends it where it goes; false when it did not get there.

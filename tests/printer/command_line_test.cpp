@@ -11,6 +11,7 @@
 
 #include "app/option_block.hpp"
 #include "printer/record_source.hpp"
+#include "tests/printer/command_output.hpp"
 #include "tests/printer/page_fixture.hpp"
 #include "tests/printer/qxw_run.hpp"
 #include "tools/sample_exe_image.hpp"
@@ -226,6 +227,83 @@ TEST(CommandLine, HelpAndVersion) {
     QxwRun version = run_qxw({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "QXW.EXE 1.40\n");
+}
+
+// ---- documents and where -o puts them ----
+
+std::string pdf_text(const std::string& path) { return command_output("pdftotext " + shell_quoted(path) + " -"); }
+
+struct NamingCase {
+    const char* name;
+    std::vector<std::string> extra;          // overrides
+    const char* output;                      // the -o argument
+    std::vector<std::string> written;        // the files that must appear, in document order
+    std::vector<std::vector<std::string>> texts;  // the file names each one shows
+};
+
+class OutputNaming : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(OutputNaming, OneFilePerDocumentNumberedFromTheSecond) {
+    const NamingCase& c = GetParam();
+    ScratchDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_file(dir.file(name), std::string("text of ") + name[0] + "\n");
+    std::vector<std::string> args = c.extra;
+    for (const char* a : {"-o", c.output, "a.txt", "b.txt", "c.txt"}) args.push_back(a);
+    QxwRun run = run_qxw(args, dir.file(""));
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names = dir.names();
+    for (std::size_t d = 0; d < c.written.size(); ++d) {
+        std::string text = pdf_text(dir.file(c.written[d]));
+        for (const std::string& shows : c.texts[d]) EXPECT_NE(text.find("text of " + shows.substr(0, 1)), std::string::npos)
+            << c.written[d] << " lacks " << shows << ":\n" << text;
+    }
+    EXPECT_EQ(names.size(), 3 + c.written.size()) << ::testing::PrintToString(names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, OutputNaming,
+    ::testing::Values(
+        NamingCase{"EachFile", {}, "out.pdf", {"out.pdf", "out-2.pdf", "out-3.pdf"}, {{"a.txt"}, {"b.txt"}, {"c.txt"}}},
+        NamingCase{"UpperCaseExtension", {}, "OUT.PDF", {"OUT.PDF", "OUT-2.PDF", "OUT-3.PDF"},
+                   {{"a.txt"}, {"b.txt"}, {"c.txt"}}},
+        NamingCase{"NoExtension", {}, "out", {"out", "out-2", "out-3"}, {{"a.txt"}, {"b.txt"}, {"c.txt"}}},
+        NamingCase{"Continuous", {"/@"}, "out.pdf", {"out.pdf"}, {{"a.txt", "b.txt", "c.txt"}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ExitStatus, AnUnreadableFileIsNamedOnceAndTheOthersStillPrint) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text of a\n");
+    write_file(dir.file("c.txt"), "text of c\n");
+    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt", "missing.txt", "c.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "QXW.EXE: missing.txt: No such file or directory\n");
+    EXPECT_NE(pdf_text(dir.file("out.pdf")).find("text of a"), std::string::npos);
+    EXPECT_NE(pdf_text(dir.file("out-2.pdf")).find("text of c"), std::string::npos);
+}
+
+TEST(ExitStatus, APdfThatCannotBeWrittenIsStatusOneAndLeavesNothing) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text\n");
+    QxwRun run = run_qxw({"-o", "no-such-dir/out.pdf", "a.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no-such-dir/out.pdf"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.names().size(), 1u);
+}
+
+TEST(Fonts, AFallbackIsNamedOnStandardError) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text\n");
+    write_file(dir.file("fonts.conf"),
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/ipaexfont-gothic</dir>"
+               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    QxwRun mincho = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(mincho.status, 0);
+    EXPECT_EQ(mincho.err, "QXW.EXE: typeface 2 (IPAexMincho) is not installed; used IPAexGothic, "
+                          "single-byte characters IPAexGothic\n");
+    QxwRun wanted = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    EXPECT_EQ(wanted.err, "");
 }
 
 }  // namespace
