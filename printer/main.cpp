@@ -211,14 +211,39 @@ struct Document {
     std::string title;
 };
 
-RenderProgress progress_on_terminal() {
+// The status line, and where the second pass of odd_even_split starts (the
+// faces drawn before it; 0 when there is one pass).
+struct Passes {
+    unsigned faces_seen = 0;
+    unsigned first_pass = 0;
+};
+
+RenderProgress progress_on_terminal(Passes& passes) {
     RenderProgress progress;
-    progress.on_face = [](const SourceText& file, unsigned face, unsigned faces_done) {
+    progress.on_face = [&passes](const SourceText& file, unsigned face, unsigned faces_done) {
+        passes.faces_seen = faces_done;
         show_status("QXW.EXE: " + file.name + "  page " + std::to_string(face) + "  (" +
                     std::to_string(faces_done) + " pages so far)");
     };
-    progress.on_turn_stack = [] { ask_turn_stack(); };
+    progress.on_turn_stack = [&passes] { passes.first_pass = passes.faces_seen; };
     return progress;
+}
+
+// The document as one job, or with odd_even_split as two jobs over the same
+// PDF (the first pass, then, once the user has turned the stack over, the
+// second): false with the reason in `message`.
+bool spool_passes(const std::string& destination, const std::string& pdf, const Document& doc,
+                  const OptionBlock& options, const Passes& passes, unsigned faces, std::string& message) {
+    if (passes.first_pass == 0 || passes.first_pass >= faces)
+        return spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message);
+    std::string first = "1-" + std::to_string(passes.first_pass);
+    std::string second = std::to_string(passes.first_pass + 1) + "-" + std::to_string(faces);
+    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (first pass)").c_str(), options, first.c_str(), message))
+        return false;
+    std::fprintf(stderr, "QXW.EXE: %s: first pass, job %s\n", doc.title.c_str(), message.c_str());
+    ask_turn_stack();
+    return spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(),
+                     message);
 }
 
 // Names the fonts used when the typeface's own family is not installed.
@@ -234,7 +259,8 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
                     std::time_t now, const std::string& destination) {
     RenderReport report;
     std::string error;
-    RenderProgress progress = progress_on_terminal();
+    Passes passes;
+    RenderProgress progress = progress_on_terminal(passes);
     if (line.output || destination.empty()) {
         std::string path = line.output ? numbered_output(line.output, index) : beside_text(*doc.files.front());
         bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, report, error);
@@ -262,7 +288,7 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
         return false;
     }
     std::string message;
-    if (spool_pdf(destination, temporary.c_str(), doc.title.c_str(), options, message)) {
+    if (spool_passes(destination, temporary, doc, options, passes, report.faces, message)) {
         std::fprintf(stderr, "QXW.EXE: %s: job %s\n", doc.title.c_str(), message.c_str());
         std::remove(temporary.c_str());
         return true;

@@ -86,8 +86,9 @@ bool spooler_answers() {
 }
 
 bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const OptionBlock& options,
-               std::string& message) {
+               const char* page_ranges, std::string& message) {
     std::string destination = named.substr(0, named.find('/'));  // an instance shares its queue
+    message.clear();
     http_t* http = connect_spooler(message);
     if (!http) return false;
     char uri[HTTP_MAX_URI];
@@ -124,6 +125,7 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     // for a printer that chooses its feed by it.
     num_options = cupsAddOption("orientation-requested", options.orientation == 1 ? "4" : "3", num_options,
                                 &job_options);
+    if (page_ranges) num_options = cupsAddOption("page-ranges", page_ranges, num_options, &job_options);
 
     bool ok = false;
     int job = cupsCreateJob(http, destination.c_str(), title, num_options, job_options);

@@ -72,6 +72,18 @@ cupsd_wait_jobs 1
 sleep 0.3
 [ "$(ls "$cups_dir"/jobs/*.args | wc -l)" = 1 ] || fail "/@ made $(ls "$cups_dir"/jobs/*.args | wc -l) jobs"
 
+# odd_even_split: two jobs over the same PDF, the first pass then the second
+# (no terminal here, so no waiting between them).
+seq 1 350 > long.txt
+rm -f "$cups_dir"/jobs/*
+"$program" -P q /O long.txt 2> err < /dev/null || fail "/O run: $(cat err)"
+cupsd_wait_jobs 2 || fail "/O made $(ls "$cups_dir"/jobs/*.args 2>/dev/null | wc -l) jobs"
+ranges=$(grep -ho 'page-ranges=[0-9-]*' "$cups_dir"/jobs/*.args | sort | tr '\n' ' ')
+[ "$ranges" = "page-ranges=1-2 page-ranges=3-4 " ] || fail "/O page ranges: $ranges"
+for pdf in "$cups_dir"/jobs/*.pdf; do
+    [ "$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')" = 4 ] || fail "/O: $pdf is not the whole document"
+done
+
 # Where the job goes: -P, else LPDEST, else PRINTER, else the CUPS default.
 dest_of() { sed -n 's/.*: job \(.*\)-[0-9]*$/\1/p' err; }
 LPDEST=other PRINTER=q "$program" one.txt 2> err
