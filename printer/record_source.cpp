@@ -47,7 +47,7 @@ constexpr int utility_memory_descriptor = 3;
 
 // Not const and not static: the compiler must take it as it lies in the file.
 extern EmbeddedRecord qxw_embedded_record;
-[[gnu::used]] EmbeddedRecord qxw_embedded_record = {
+[[gnu::used]] constinit EmbeddedRecord qxw_embedded_record = {
     0,
     {'V', 'e', 'r', 's', 'i', 'o', 'n'},
     ' ',

@@ -57,11 +57,14 @@ ErrorLog $cups_dir/log/error_log
 AccessLog $cups_dir/log/access_log
 PageLog $cups_dir/log/page_log
 FileDevice Yes
-User lp
-Group lp
-SystemGroup root
 Sandboxing Relaxed
 CONF
+    # As root the scheduler runs its backends as lp; as anyone else, as that user.
+    if [ "$(id -u)" = 0 ]; then
+        printf 'User lp\nGroup lp\nSystemGroup root\n' >> "$cups_dir/cups-files.conf"
+    else
+        printf 'User %s\nGroup %s\nSystemGroup %s\n' "$(id -un)" "$(id -gn)" "$(id -gn)" >> "$cups_dir/cups-files.conf"
+    fi
     # The scheduler reads its configuration from ServerRoot too.
     cp "$cups_dir/cupsd.conf" "$cups_dir/root/cupsd.conf"
     cp "$cups_dir/cups-files.conf" "$cups_dir/root/cups-files.conf"
