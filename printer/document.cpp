@@ -25,10 +25,12 @@ void typeset_slot(const std::vector<const SourceText*>& files, const std::vector
 
 }  // namespace
 
-bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& options, unsigned copies,
+bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
                      std::time_t now, const char* pdf_path, const RenderProgress& progress, RenderReport& report,
                      std::string& error) {
     report = RenderReport{};
+    // The grid is drawn from the record as the layout reads it.
+    const OptionBlock options = clamp_to_form(record);
     if (files.empty()) {
         error = "no file to print";
         return false;
@@ -45,10 +47,12 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
 
     PdfSheets sheets;
     if (!sheets_open(sheets, options, pdf_path, error)) return false;
-    report.font_used[0] = sheets.fonts.text.family;
-    report.font_used[1] = sheets.fonts.text.family;
+    report.font_wanted = typeface_family(options.typeface);
+    report.font_used[0] = sheets.fonts.text->family;
+    report.font_used[1] = sheets.fonts.text->family;
 
     LogicalPage first, second;
+    const SourceText* current = files.front();  // a blank face counts for the file before it
     for (std::size_t i = 0; i < order.faces.size(); ++i) {
         if (i == order.second_pass && i > 0 && progress.on_turn_stack) progress.on_turn_stack();
         const SheetFace& face = order.faces[i];
@@ -67,9 +71,8 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
             return false;
         }
         ++report.faces;
-        const LogicalPage* shown = a != nullptr ? a : b;
-        if (progress.on_face && shown != nullptr)
-            progress.on_face(*shown->source, static_cast<unsigned>(i + 1), report.faces);
+        if (a != nullptr || b != nullptr) current = (a != nullptr ? a : b)->source;
+        if (progress.on_face) progress.on_face(*current, static_cast<unsigned>(i + 1), report.faces);
     }
     if (!sheets_close(sheets, error)) return false;
     if (report.faces == 0) report.faces = 1;

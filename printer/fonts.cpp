@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -91,37 +92,53 @@ bool load_face(FontFace& face, const std::string& family, const std::string& fil
     }
     face.cairo_face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     cairo_font_face_set_user_data(face.cairo_face, &face_key, ft, release_ft_face);
-    face.bmp.assign(0x10000, GlyphInfo{});
+    face.blocks.resize(0x100);
     return true;
-}
-
-bool open_first(FontFace& face, const char* const* names) {
-    for (; *names != nullptr; ++names) {
-        std::string family, file;
-        int index = 0;
-        if (find_face(*names, family, file, index) && load_face(face, family, file, index)) return true;
-    }
-    std::string family, file;
-    int index = 0;
-    return find_face(nullptr, family, file, index) && load_face(face, family, file, index);
 }
 
 }  // namespace
 
-const char* typeface_family(unsigned typeface) { return families[typeface <= 5 ? typeface : 2][0]; }
+const char* typeface_family(unsigned typeface) { return families[typeface <= 5 ? typeface : 5][0]; }
 
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     static const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
     static const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
-    unsigned wanted = typeface <= 5 ? typeface : 2;
-    if (!FcInit() || !open_first(fonts.text, families[wanted]) ||
-        !open_first(fonts.fallback, wanted <= 1 ? gothic : mincho) || !open_first(fonts.rule, gothic)) {
+    unsigned wanted = typeface <= 5 ? typeface : 5;
+    fonts.text = fonts.fallback = fonts.rule = nullptr;
+    // A face already open for another use is shared, not opened twice.
+    int open = 0;
+    auto face_for = [&](const char* const* names) -> FontFace* {
+        std::string family, file;
+        int index = 0;
+        for (const char* const* name = names; *name != nullptr; ++name) {
+            if (!find_face(*name, family, file, index)) continue;
+            for (int i = 0; i < open; ++i)
+                if (fonts.faces[i].file == file) return &fonts.faces[i];
+            if (load_face(fonts.faces[open], family, file, index)) return &fonts.faces[open++];
+        }
+        if (open == 0 && find_face(nullptr, family, file, index) && load_face(fonts.faces[0], family, file, index))
+            return &fonts.faces[open++];
+        return open > 0 ? &fonts.faces[0] : nullptr;
+    };
+    static bool initialised = false;
+    if (!initialised && FcInit()) {
+        // fontconfig keeps its configuration until FcFini; hand it back at
+        // exit so that a leak checker sees nothing left.
+        initialised = true;
+        std::atexit(FcFini);
+    }
+    if (initialised) {
+        fonts.text = face_for(families[wanted]);
+        if (fonts.text != nullptr) fonts.fallback = face_for(wanted <= 1 ? gothic : mincho);
+        if (fonts.fallback != nullptr) fonts.rule = face_for(gothic);
+    }
+    if (fonts.rule == nullptr) {
         fonts_close(fonts);
         error = "no Japanese font is installed (fontconfig finds none for :lang=ja)";
         return false;
     }
-    fonts.text_is_wanted = fonts.text.family == families[wanted][0];
-    FT_Face ft = static_cast<FT_Face>(fonts.rule.ft_face);
+    fonts.text_is_wanted = fonts.text->family == families[wanted][0];
+    FT_Face ft = static_cast<FT_Face>(fonts.rule->ft_face);
     FT_UInt cross = FT_Get_Char_Index(ft, 0x253C);
     if (cross != 0 && FT_Load_Glyph(ft, cross, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
         double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
@@ -137,20 +154,29 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
 }
 
 void fonts_close(FontSet& fonts) {
-    for (FontFace* face : {&fonts.text, &fonts.fallback, &fonts.rule}) {
-        if (face->cairo_face != nullptr) cairo_font_face_destroy(face->cairo_face);
-        *face = FontFace{};
+    for (FontFace& face : fonts.faces) {
+        if (face.cairo_face != nullptr) cairo_font_face_destroy(face.cairo_face);
+        face = FontFace{};
     }
+    fonts.text = fonts.fallback = fonts.rule = nullptr;
 }
 
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
-    GlyphInfo& info = cp < 0x10000 ? face.bmp[cp] : face.astral[cp];
-    if (info.known) return info;
-    info.known = true;
+    GlyphInfo* slot;
+    if (cp < 0x10000) {
+        std::unique_ptr<GlyphInfo[]>& block = face.blocks[cp >> 8];
+        if (!block) block = std::make_unique<GlyphInfo[]>(0x100);
+        slot = &block[cp & 0xFF];
+    } else {
+        slot = &face.astral[cp];
+    }
+    GlyphInfo& info = *slot;
+    if (info.advance >= 0) return info;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
     info.index = FT_Get_Char_Index(ft, cp);
     FT_Fixed advance = 0;
-    if (info.index != 0 && FT_Get_Advance(ft, static_cast<FT_UInt>(info.index), FT_LOAD_NO_SCALE, &advance) == 0)
-        info.advance = static_cast<double>(advance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0);
+    info.advance = 0;
+    if (info.index != 0 && FT_Get_Advance(ft, info.index, FT_LOAD_NO_SCALE, &advance) == 0)
+        info.advance = static_cast<float>(advance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
     return info;
 }

@@ -6,14 +6,14 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct GlyphInfo {
-    unsigned long index = 0;  // 0: the face has no glyph for the character
-    double advance = 0;       // in em
-    bool known = false;
+    std::uint32_t index = 0;  // 0: the face has no glyph for the character
+    float advance = -1;       // in em; negative until looked up
 };
 
 struct FontFace {
@@ -23,21 +23,25 @@ struct FontFace {
     void* ft_face = nullptr;     // FT_Face, owned by cairo_face
     double ascender = 0.88;      // em above the baseline
     double descender = -0.12;    // em below it (negative)
-    std::vector<GlyphInfo> bmp;  // looked-up characters of the Basic Multilingual Plane
+    // Looked-up characters of the Basic Multilingual Plane, in blocks of 256
+    // made when a character of the block is first drawn; the rest in a map.
+    std::vector<std::unique_ptr<GlyphInfo[]>> blocks;
     std::unordered_map<char32_t, GlyphInfo> astral;
 };
 
 struct FontSet {
-    FontFace text;      // the typeface of the record
-    FontFace fallback;  // characters the typeface lacks
-    FontFace rule;      // box-drawing characters
+    FontFace faces[3];
+    FontFace* text = nullptr;      // the typeface of the record
+    FontFace* fallback = nullptr;  // characters the typeface lacks (may be the same face)
+    FontFace* rule = nullptr;      // box-drawing characters (may be the same face)
     bool text_is_wanted = true;  // false: the wanted family is not installed
     // The ink box of the rule face's full cross (U+253C), em, y upwards: the
     // box that fills a cell exactly so neighbouring rules join.
     double rule_x0 = 0, rule_x1 = 1, rule_y0 = -0.12, rule_y1 = 0.88;
 };
 
-// The family wanted for each typeface number 0-5 (values above 5 take 2).
+// The family wanted for each typeface number 0-5 (values above 5 take 5, as
+// the layout reads the record).
 const char* typeface_family(unsigned typeface);
 
 // Opens the faces for a typeface; false with a message when no Japanese

@@ -74,10 +74,15 @@ struct Slot {
 class PageSetter {
 public:
     PageSetter(const SourceText& text, const OptionBlock& options)
-        : text_(text), rules_(rules_of(options)), bytes_(text.bytes.data()), size_(text.bytes.size()) {}
+        : text_(text),
+          rules_(rules_of(options)),
+          tables_(decode_tables()),
+          bytes_(text.bytes.data()),
+          size_(text.bytes.size()),
+          utf8_(text.utf8) {}
 
     std::size_t text_start() const {
-        if (text_.utf8 && size_ >= 3 && std::memcmp(bytes_, "\xEF\xBB\xBF", 3) == 0) return 3;
+        if (utf8_ && size_ >= 3 && std::memcmp(bytes_, "\xEF\xBB\xBF", 3) == 0) return 3;
         return 0;
     }
 
@@ -131,8 +136,9 @@ public:
     }
 
 private:
+    template <bool utf8>
     DecodedChar decode(std::size_t offset) const {
-        return text_.utf8 ? decode_utf8_at(bytes_, size_, offset) : decode_cp932_at(bytes_, size_, offset);
+        return utf8 ? decode_utf8(tables_, bytes_, size_, offset) : decode_cp932(tables_, bytes_, size_, offset);
     }
 
     static void put(GridLine* line, char32_t cp, unsigned cells, GlyphKind kind) {
@@ -154,11 +160,17 @@ private:
     }
 
     LineResult set_line(std::size_t offset, GridLine* line) {
+        return utf8_ ? set_line_in<true>(offset, line) : set_line_in<false>(offset, line);
+    }
+
+    // One line from `offset`, decoding as the file's encoding.
+    template <bool utf8>
+    LineResult set_line_in(std::size_t offset, GridLine* line) {
         const unsigned width = rules_.chars_per_line;
         LineResult r;
         std::uint32_t cells = 0, count = 0;
         for (;;) {
-            DecodedChar c = decode(offset);
+            DecodedChar c = decode<utf8>(offset);
             if (c.kind == char_end) {
                 r.end = end_text;
                 r.next = size_;
@@ -182,7 +194,7 @@ private:
                     // Nothing set yet: no empty line for it; a form feed alone on
                     // its line takes that line's end with it.
                     r.printed = false;
-                    DecodedChar after = decode(r.next);
+                    DecodedChar after = decode<utf8>(r.next);
                     if (after.kind == char_newline) {
                         r.next += after.length;
                         r.consumed_line = true;
@@ -240,8 +252,10 @@ private:
 
     const SourceText& text_;
     Rules rules_;
+    const DecodeTables tables_;
     const unsigned char* bytes_;
     std::size_t size_;
+    bool utf8_;
     std::array<Slot, max_cells + 1> slots_{};
 };
 

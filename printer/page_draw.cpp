@@ -75,7 +75,7 @@ void add_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, double x,
 // has no glyph for it.
 bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double box_top) {
     FontSet& f = *d.fonts;
-    const GlyphInfo& g = font_glyph(f.rule, cp);
+    const GlyphInfo& g = font_glyph(*f.rule, cp);
     if (g.index == 0) return false;
     double box_w = cells * d.grid.cell_w;
     cairo_matrix_t m;
@@ -83,7 +83,7 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
                             d.rule_height_scale * d.grid.line_h / (f.rule_y1 - f.rule_y0));
     double gx = (f.rule_x0 + f.rule_x1) / 2, gy = -(f.rule_y0 + f.rule_y1) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
-    add_glyph(d, &f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
+    add_glyph(d, f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
     return true;
 }
 
@@ -97,15 +97,15 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
     }
     FontSet& f = *d.fonts;
-    FontFace* face = &f.text;
+    FontFace* face = f.text;
     const GlyphInfo* g = &font_glyph(*face, draw);
-    if (g->index == 0) g = &font_glyph(*(face = &f.fallback), draw);
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
     if (g->index == 0 && draw != cp) {
         draw = cp;
-        g = &font_glyph(*(face = &f.text), draw);
-        if (g->index == 0) g = &font_glyph(*(face = &f.fallback), draw);
+        g = &font_glyph(*(face = f.text), draw);
+        if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
     }
-    if (g->index == 0) g = &font_glyph(*(face = &f.fallback), 0x3013);  // the geta mark
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
     if (g->index == 0) return;
     double box_w = cells * d.grid.cell_w;
     double advance = g->advance > 0 ? g->advance : cells * 0.5;
@@ -136,7 +136,7 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     unsigned width = 0;
     std::size_t shown = 0;
     for (; shown < text.size(); ++shown) {
-        unsigned cells = heading_cells(text[shown]);
+        unsigned cells = cells_of(text[shown]);
         if (width + cells > room) break;
         width += cells;
     }
@@ -144,19 +144,13 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     if (position == 1) x = area.x + area.w - width * d.grid.cell_w;
     if (position == 2) x = area.x + (area.w - width * d.grid.cell_w) / 2;
     for (std::size_t i = 0; i < shown; ++i) {
-        unsigned cells = heading_cells(text[i]);
+        unsigned cells = cells_of(text[i]);
         place_char(d, text[i], cells, glyph_text, x, top);
         x += cells * d.grid.cell_w;
     }
 }
 
 }  // namespace
-
-unsigned heading_cells(char32_t cp) {
-    if (cp < 0x80 || cp == 0xA5 || cp == 0x203E || (cp >= 0xFF61 && cp <= 0xFF9F)) return 1;
-    if (cp < 0x370) return 1;  // Latin letters of file names
-    return 2;
-}
 
 cairo_matrix_t glyph_turn(unsigned slant_angle, unsigned rotation_angle) {
     unsigned a = slant_angle % 360;
@@ -213,7 +207,8 @@ void draw_logical_page(PageDrawer& d, const OptionBlock& options, const LogicalP
             if (g.number_cells > 0 && lines[l].number != 0) draw_line_number(d, lines[l].number, x0, y);
             unsigned cell = 0;
             for (const GridGlyph& glyph : lines[l].glyphs) {
-                if (cell + glyph.cells > g.chars_per_line) break;
+                // The line-end mark may stand just past a full line.
+                if (cell + glyph.cells > g.chars_per_line && glyph.kind != glyph_delimiter) break;
                 place_char(d, glyph.cp, glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
                 cell += glyph.cells;
             }

@@ -44,6 +44,3 @@ void drawer_setup(PageDrawer& drawer, cairo_t* cr, FontSet& fonts, const PageGri
 // Draws one logical page into slot 0 (the whole face, or the left or upper
 // half of a booklet sheet) or slot 1; heading rows from the record's positions.
 void draw_logical_page(PageDrawer& drawer, const OptionBlock& options, const LogicalPage& page, int slot);
-
-// Half-width cells a heading character takes.
-unsigned heading_cells(char32_t cp);

@@ -12,32 +12,9 @@
 
 namespace {
 
+using namespace decode_detail;
+
 constexpr std::size_t cp932_count = sizeof cp932_table / sizeof cp932_table[0];
-
-// CP932 code -> Unicode, sorted by code. Where several characters share one
-// code (0x8160 is both U+301C and U+FF5E) the table's higher code point is the
-// one the code decodes to, as CP932 decoders do.
-struct ReverseTable {
-    std::array<Cp932Pair, cp932_count> pairs{};
-    std::size_t count = 0;
-};
-
-const ReverseTable& reverse_table() {
-    static const ReverseTable table = [] {
-        ReverseTable t;
-        for (std::size_t i = 0; i < cp932_count; ++i) t.pairs[i] = cp932_table[i];
-        std::sort(t.pairs.begin(), t.pairs.end(), [](const Cp932Pair& a, const Cp932Pair& b) {
-            return a.cp932 != b.cp932 ? a.cp932 < b.cp932 : a.unicode > b.unicode;
-        });
-        // Keep the first (highest code point) of each run of one code.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < cp932_count; ++i)
-            if (kept == 0 || t.pairs[kept - 1].cp932 != t.pairs[i].cp932) t.pairs[kept++] = t.pairs[i];
-        t.count = kept;
-        return t;
-    }();
-    return table;
-}
 
 // Codes that repeat a character held elsewhere in CP932 (the NEC row 13
 // duplicates and the IBM extensions): the code of that other place.
@@ -67,58 +44,66 @@ std::uint16_t canonical_code(std::uint16_t code) {
     return code;
 }
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Fills kind and cells for a decoded code point; length is already set.
-DecodedChar classify(char32_t cp, std::uint32_t length, std::uint8_t cells, const unsigned char* bytes,
-                     std::size_t size, std::size_t offset) {
-    DecodedChar d;
-    d.cp = cp;
-    d.length = length;
-    d.cells = cells;
-    d.kind = char_text;
-    if (cp < 0x20 || cp == 0x7F) {
-        d.cells = 0;
-        switch (cp) {
-        case 0x09: d.kind = char_tab; break;
-        case 0x0A: d.kind = char_newline; break;
-        case 0x0C: d.kind = char_form_feed; break;
-        case 0x0D:
-            d.kind = char_newline;
-            if (offset + 1 < size && bytes[offset + 1] == 0x0A) d.length = 2;
-            break;
-        case 0x1A:
-            d.kind = offset + 1 == size ? char_end : char_control;
-            if (d.kind == char_end) d.length = 1;
-            break;
-        default: d.kind = char_control; break;
+// Every double-byte code -> Unicode (0: none), built once on first use in
+// static storage from the shared table. Where several characters share one
+// code (0x8160 is both U+301C and U+FF5E) the higher code point is the one
+// the code decodes to, as CP932 decoders do; codes that repeat a character
+// held elsewhere decode as that other place.
+const std::array<std::uint16_t, double_codes>& decoding_table() {
+    static const std::array<std::uint16_t, double_codes> table = [] {
+        std::array<std::uint16_t, double_codes> t{};
+        for (std::size_t i = 0; i < cp932_count; ++i) {
+            const Cp932Pair& p = cp932_table[i];
+            if (p.cp932 < 0x100 || !is_lead_byte(static_cast<unsigned char>(p.cp932 >> 8)) ||
+                !is_trail_byte(static_cast<unsigned char>(p.cp932 & 0xFF)))
+                continue;
+            std::uint16_t& slot = t[double_index(p.cp932)];
+            if (p.unicode > slot) slot = p.unicode;
         }
-        if (d.kind == char_control) d.cells = 2;
-    } else if (cp >= 0x2500 && cp <= 0x257F) {
-        d.kind = char_rule;
-    }
-    return d;
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!is_trail_byte(static_cast<unsigned char>(trail))) continue;
+                std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
+                std::uint16_t same = canonical_code(code);
+                if (same != code && t[double_index(code)] == 0) t[double_index(code)] = t[double_index(same)];
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
-DecodedChar substitute(std::uint32_t length, std::uint8_t cells) {
-    DecodedChar d;
-    d.cp = substitute_mark;
-    d.length = length;
-    d.cells = cells;
-    d.kind = char_substitute;
-    return d;
+// Cells of every BMP character, one bit each (set: two cells), built once on
+// first use: the wide ranges, then CP932's own forms over them.
+const std::array<std::uint64_t, 0x10000 / 64>& double_width_bits() {
+    static const std::array<std::uint64_t, 0x10000 / 64> bits = [] {
+        std::array<std::uint64_t, 0x10000 / 64> b{};
+        auto set = [&b](char32_t cp, bool wide) {
+            std::uint64_t bit = std::uint64_t{1} << (cp % 64);
+            if (wide) b[cp / 64] |= bit;
+            else b[cp / 64] &= ~bit;
+        };
+        for (const WideRange& r : wide_table)
+            for (char32_t cp = r.first; cp <= r.last && cp <= 0xFFFF; ++cp) set(cp, true);
+        for (const Cp932Pair& p : cp932_table) set(p.unicode, p.cp932 >= 0x100);
+        return b;
+    }();
+    return bits;
 }
 
 }  // namespace
 
+const DecodeTables& decode_tables() {
+    static const DecodeTables tables{decoding_table().data(), double_width_bits().data()};
+    return tables;
+}
+
 char32_t cp932_double_to_unicode(std::uint16_t code) {
-    code = canonical_code(code);
-    const ReverseTable& t = reverse_table();
-    const Cp932Pair* end = t.pairs.data() + t.count;
-    const Cp932Pair* at =
-        std::lower_bound(t.pairs.data(), end, code, [](const Cp932Pair& p, std::uint16_t c) { return p.cp932 < c; });
-    return at != end && at->cp932 == code ? at->unicode : 0;
+    if (!is_lead_byte(static_cast<unsigned char>(code >> 8)) || !is_trail_byte(static_cast<unsigned char>(code & 0xFF)))
+        return 0;
+    return decoding_table()[double_index(code)];
 }
 
 long unicode_to_cp932(char32_t cp) {
@@ -130,57 +115,31 @@ long unicode_to_cp932(char32_t cp) {
     return at != end && at->unicode == cp ? at->cp932 : -1;
 }
 
-unsigned cells_of(char32_t cp) {
-    long code = unicode_to_cp932(cp);
-    if (code >= 0) return code < 0x100 ? 1 : 2;
+unsigned cells_of(char32_t cp) { return cells(decode_tables(), cp); }
+
+unsigned astral_cells(char32_t cp) {
     const WideRange* end = wide_table + sizeof wide_table / sizeof wide_table[0];
     const WideRange* at =
         std::lower_bound(wide_table, end, cp, [](const WideRange& r, char32_t c) { return r.last < c; });
     return at != end && at->first <= cp ? 2 : 1;
 }
 
-DecodedChar decode_cp932_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {
-    if (offset >= size) return DecodedChar{};
-    unsigned char b = bytes[offset];
-    if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
-    if (b >= 0xA1 && b <= 0xDF) return classify(0xFF61 + (b - 0xA1), 1, 1, bytes, size, offset);
-    if (is_lead_byte(b) && offset + 1 < size && is_trail_byte(bytes[offset + 1])) {
-        char32_t cp = cp932_double_to_unicode(static_cast<std::uint16_t>(b << 8 | bytes[offset + 1]));
-        if (cp == 0) return substitute(2, 2);
-        return classify(cp, 2, 2, bytes, size, offset);
-    }
-    // 0x80, 0xA0, 0xFD-0xFF, or a lead byte without its trail byte: the
-    // byte alone, so a line end after a stray lead byte still ends the line.
-    return substitute(1, 1);
+DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {
+    return decode_utf8(decode_tables(), bytes, size, offset);
 }
 
-DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {
-    if (offset >= size) return DecodedChar{};
-    unsigned char b = bytes[offset];
-    if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
-    std::uint32_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (length == 0 || offset + length > size) return substitute(1, 1);
-    char32_t cp = b & (0x7F >> length);
-    for (std::uint32_t i = 1; i < length; ++i) {
-        unsigned char c = bytes[offset + i];
-        if ((c & 0xC0) != 0x80) return substitute(1, 1);
-        cp = cp << 6 | (c & 0x3F);
-    }
-    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return substitute(1, 1);
-    // C1 controls and the private use areas have nothing a font can show.
-    if (cp < 0xA0 || (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000)
-        return substitute(length, static_cast<std::uint8_t>(cells_of(cp)));
-    return classify(cp, length, static_cast<std::uint8_t>(cells_of(cp)), bytes, size, offset);
+DecodedChar decode_cp932_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {
+    return decode_cp932(decode_tables(), bytes, size, offset);
 }
 
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
+    const DecodeTables& tables = decode_tables();
     for (std::size_t i = 0; i < size;) {
         if (bytes[i] < 0x80) {
             ++i;
             continue;
         }
-        DecodedChar d = decode_utf8_at(bytes, size, i);
+        DecodedChar d = decode_utf8(tables, bytes, size, i);
         if (d.kind == char_substitute && d.length == 1) return false;
         i += d.length;
     }

@@ -30,7 +30,7 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
         if (number != 0) ++number;
         for (char32_t cp : utf32_of(text)) {
             std::uint8_t kind = cp >= 0x2500 && cp <= 0x257F ? glyph_rule : glyph_text;
-            line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(heading_cells(cp)), kind});
+            line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells_of(cp)), kind});
         }
         page.columns[0].push_back(line);
     }

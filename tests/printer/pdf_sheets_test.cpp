@@ -11,6 +11,7 @@
 #include "printer/output_faults.hpp"
 #include "printer/pdf_sheets.hpp"
 #include "tests/printer/command_output.hpp"
+#include "tests/printer/pdf_readback.hpp"
 #include "tests/printer/page_fixture.hpp"
 
 namespace {
@@ -37,54 +38,6 @@ bool write_pdf(const std::string& path, const OptionBlock& options, const std::v
 void keep(const std::string& path, const std::string& name) {
     const char* dir = std::getenv("QXW_KEEP_PAGES");
     if (dir != nullptr) command_output("cp " + shell_quoted(path) + " " + shell_quoted(std::string(dir) + "/" + name));
-}
-
-std::string text_of(const std::string& pdf, const std::string& flags = "") {
-    return command_output("pdftotext " + flags + " " + shell_quoted(pdf) + " -");
-}
-
-struct Word {
-    double x0, y0, x1, y1;
-    std::string text;
-};
-
-// The words of page 1 as pdftotext -bbox places them.
-std::vector<Word> words_of(const std::string& pdf, int page = 1) {
-    std::string html =
-        command_output("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                       shell_quoted(pdf) + " -");
-    std::vector<Word> out;
-    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        Word w{};
-        char text[512] = {};
-        if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%511[^<]",
-                        &w.x0, &w.y0, &w.x1, &w.y1, text) == 5) {
-            w.text = text;
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
-const Word* find_word(const std::vector<Word>& words, const std::string& text) {
-    for (const Word& w : words)
-        if (w.text == text) return &w;
-    return nullptr;
-}
-
-constexpr double mm = 72.0 / 25.4;
-
-std::string without_spaces(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\n' && c != '\f') out += c;
-    return out;
-}
-
-int page_count(const std::string& pdf) {
-    std::string info = command_output("pdfinfo " + shell_quoted(pdf));
-    std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 const std::vector<std::string> sample = {
