@@ -14,6 +14,9 @@ namespace {
 
 constexpr char32_t delimiter_mark = 0x2193;
 constexpr unsigned max_cells = 500;  // chars_per_line at most, after clamping
+// The most characters a kinsoku break takes down from a full line; where the
+// rules would take more, the line breaks where it is full.
+constexpr std::uint32_t kinsoku_reach = 8;
 
 struct Rules {
     unsigned chars_per_line;
@@ -58,8 +61,8 @@ struct LineResult {
     std::size_t next = 0;     // offset where the next line starts
     std::uint32_t cells = 0;  // cells set on the line (the line-end mark not counted)
     LineEnd end = end_text;
-    bool printed = true;         // false: nothing set (a form feed at a line's start, the end of the text)
-    bool consumed_line = false;  // a form feed alone on its source line, taken with its line end
+    bool printed = true;        // false: nothing set (a form feed at a line's start, the end of the text)
+    bool source_ended = false;  // the source line's end was taken (a line end, or one right after a form feed)
 };
 
 // One character's place on the line being set, for stepping back at a
@@ -74,8 +77,7 @@ struct Slot {
 class PageSetter {
 public:
     PageSetter(const SourceText& text, const OptionBlock& options)
-        : text_(text),
-          rules_(rules_of(options)),
+        : rules_(rules_of(options)),
           tables_(decode_tables()),
           bytes_(text.bytes.data()),
           size_(text.bytes.size()),
@@ -118,10 +120,10 @@ public:
                 break;
             }
             at.offset = r.next;
-            if (r.printed || r.consumed_line) {
+            if (r.printed || r.source_ended) {
                 // A new source line, or (when wrapped lines are numbered) a
                 // continuation, takes the next number.
-                bool continues = r.printed && (r.end == end_wrap || r.end == end_form_feed);
+                bool continues = !r.source_ended;
                 at.skip_cells = continues ? at.skip_cells + r.cells : 0;
                 if (!continues || rules_.number_wraps) ++at.line_number;
                 at.continuation = continues;
@@ -147,10 +149,12 @@ private:
     }
 
     // Where a full line breaks, given the character that did not fit: the
-    // number of characters kept on the line.
+    // number of characters kept on the line. At most kinsoku_reach of them
+    // go down to the next line.
     std::uint32_t kinsoku_break(std::uint32_t count, char32_t overflow) const {
         if (!rules_.start_rule && !rules_.end_rule) return count;
-        for (std::uint32_t keep = count; keep >= 1; --keep) {
+        std::uint32_t lowest = count > kinsoku_reach ? count - kinsoku_reach : 1;
+        for (std::uint32_t keep = count; keep >= lowest; --keep) {
             char32_t next_first = keep == count ? overflow : slots_[keep].cp;
             if (rules_.start_rule && forbidden_at_line_start(next_first)) continue;
             if (rules_.end_rule && forbidden_at_line_end(slots_[keep - 1].cp)) continue;
@@ -180,6 +184,7 @@ private:
             if (c.kind == char_newline) {
                 r.end = end_newline;
                 r.next = offset + c.length;
+                r.source_ended = true;
                 if (rules_.delimiter) put(line, delimiter_mark, 1, glyph_delimiter);
                 break;
             }
@@ -188,17 +193,15 @@ private:
                     offset += c.length;
                     continue;
                 }
+                // A line end right after the form feed goes with it, so that
+                // the next page does not start with an empty line.
                 r.end = end_form_feed;
                 r.next = offset + c.length;
-                if (count == 0) {
-                    // Nothing set yet: no empty line for it; a form feed alone on
-                    // its line takes that line's end with it.
-                    r.printed = false;
-                    DecodedChar after = decode<utf8>(r.next);
-                    if (after.kind == char_newline) {
-                        r.next += after.length;
-                        r.consumed_line = true;
-                    }
+                r.printed = count > 0;
+                DecodedChar after = decode<utf8>(r.next);
+                if (after.kind == char_newline) {
+                    r.next += after.length;
+                    r.source_ended = true;
                 }
                 break;
             }
@@ -250,7 +253,6 @@ private:
         return r;
     }
 
-    const SourceText& text_;
     Rules rules_;
     const DecodeTables tables_;
     const unsigned char* bytes_;

@@ -68,6 +68,9 @@ const LineCase line_cases[] = {
     {"Kinsoku2AsciiOpener", a19 + "(b)", kinsoku(2), {a19, "(b)"}},
     {"Kinsoku3BothAtOnce", "一二三四五六七八「九」", kinsoku(3), {"一二三四五六七八", "「九」"}},
     {"KinsokuGivesUpOnAllForbidden", repeat("ー", 11), kinsoku(3), {repeat("ー", 10), "ー"}},
+    {"KinsokuTakesDownEightAtMost", "一二三" + repeat("」", 7) + "。", kinsoku(1), {"一二", "三" + repeat("」", 7) + "。"}},
+    {"KinsokuBeyondEightBreaksWhenFull", "一二" + repeat("」", 8) + "。", kinsoku(1),
+     {"一二" + repeat("」", 8), "。"}},
     {"KinsokuOnlyAtWraps", "あ「\n」い", kinsoku(3), {"あ「", "」い"}},
     {"TabToNextStop", "ab\tc", none, {"ab  c"}},
     {"TabAtLineStart", "\tx", none, {"    x"}},
@@ -86,6 +89,9 @@ const LineCase line_cases[] = {
     {"FormFeedFirstMakesNoBlankPage", "\fa", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"a"}},
     {"FormFeedLastMakesNoBlankPage", "a\n\f", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"a"}},
     {"FormFeedOnFullLine", a20 + "\fb", [](OptionBlock& o) { o.form_feed_mode = 1; }, {a20, "--", "b"}},
+    {"FormFeedBeforeLineEnd", "ab\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
+    {"FormFeedCrLf", "ab\r\n\f\r\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
+    {"TwoFormFeedsOneBreak", "ab\n\f\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
     {"DelimiterAtLineEnds", "ab\n\ncd", [](OptionBlock& o) { o.delimiter_print = 1; }, {"ab↓", "↓", "cd"}},
     {"DelimiterOnlyAfterWrappedLinesEnd", a20 + "bb\n", [](OptionBlock& o) { o.delimiter_print = 1; },
      {a20, "bb↓"}},
@@ -130,6 +136,7 @@ const NumberCase number_cases[] = {
     {"FormFeedLineKeepsItsNumber", 0, 1, 1, "a\n\f\nb", {"1:a", "--", "3:b"}},
     {"FormFeedInLineContinues", 0, 1, 1, "ab\fcd\ne", {"1:ab", "--", ":cd", "2:e"}},
     {"FormFeedInLineNextNumber", 0, 0, 1, "ab\fcd\ne", {"1:ab", "--", "2:cd", "3:e"}},
+    {"FormFeedAtLineEnd", 0, 1, 1, "ab\f\ncd", {"1:ab", "--", "2:cd"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layout, LineNumbers, ::testing::ValuesIn(number_cases),
