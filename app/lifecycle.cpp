@@ -34,13 +34,18 @@ void prepare_console() {
 
 void make_run_path(const char* program_path) {
     std::memset(run_path, 0, sizeof run_path);
-    std::strncpy(run_path, program_path, sizeof run_path - 1);
-    char* last = std::strrchr(run_path, '\\');
-    if (last) last[1] = '\0';
-    else run_path[0] = '\0';
-    // The settings file name must fit behind the directory; a longer program
-    // path leaves no room and names no file.
-    if (std::strlen(run_path) + std::strlen("QXSET.ENV") < sizeof run_path) std::strcat(run_path, "QXSET.ENV");
+    // A program path that does not fit would be cut inside a parent
+    // directory's name: it names no settings file at all (nothing is read,
+    // and the save fails), rather than one somewhere else.
+    if (std::strlen(program_path) < sizeof run_path) {
+        std::strcpy(run_path, program_path);
+        char* last = std::strrchr(run_path, '\\');
+        if (last) last[1] = '\0';
+        else run_path[0] = '\0';
+        // The settings file name must fit behind the directory.
+        if (std::strlen(run_path) + std::strlen("QXSET.ENV") < sizeof run_path) std::strcat(run_path, "QXSET.ENV");
+        else run_path[0] = '\0';
+    }
     char trace[300];
     std::snprintf(trace, sizeof trace, "run_path = %s\n", run_path);
     console_print(trace);

@@ -1,8 +1,12 @@
 // F1 and F2 on a 64 MiB QXW.EXE whose version tag, marker and block lie at its
-// end (the longest search there is), against reading the file once in 64 KiB
-// blocks through the same DOS handle services.
+// end (the longest search there is), against `cat` of the very same file to
+// /dev/null (less the time `cat` takes to start and end: `cat` of /dev/null)
+// and against reading it once in 64 KiB blocks through the DOS handle services.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,6 +60,32 @@ LargeExe& large_exe() {
     return exe;
 }
 
+// `cat` of `path` with its output to /dev/null, as a shell would run it.
+void run_cat(const char* path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char cat[] = "cat";
+    char* argv[] = {cat, const_cast<char*>(path), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+void BM_CatSameFile(benchmark::State& state) {
+    const std::string& file = large_exe().file;
+    for (auto _ : state) run_cat(file.c_str());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_size));
+}
+BENCHMARK(BM_CatSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatNothing(benchmark::State& state) {
+    for (auto _ : state) run_cat("/dev/null");
+}
+BENCHMARK(BM_CatNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadOnce(benchmark::State& state) {
     large_exe();
     static char block[64 * 1024];
@@ -76,15 +106,15 @@ void BM_F1Read(benchmark::State& state) {
     large_exe();
     sim::reset();
     for (auto _ : state) {
-        check_version("D:\\QXW.EXE");
-        read_embedded_block("D:\\QXW.EXE");
+        read_version_and_block("D:\\QXW.EXE");
         if (version_mismatch != 0) state.SkipWithError("version refused");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_size));
 }
 BENCHMARK(BM_F1Read)->Unit(benchmark::kMillisecond);
 
-// F2's write: version check, block search, whole-file checksum, the writes.
+// F2's write into the MZ file: version check, block search and whole-file
+// checksum in one pass, then the writes.
 void BM_F2Write(benchmark::State& state) {
     large_exe();
     sim::reset();

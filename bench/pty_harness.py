@@ -99,7 +99,9 @@ def main():
     qxset, reference = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     work = tempfile.mkdtemp(prefix="qxset-bench-pty-")
     try:
-        specs = [("qxset", [qxset], "終了", b"\x1b[21~"),
+        # A copy of its own: the F10 that ends it saves QXSET.ENV beside the copy.
+        shutil.copy2(qxset, os.path.join(work, "qxset"))
+        specs = [("qxset", [os.path.join(work, "qxset")], "終了", b"\x1b[21~"),
                  ("ncurses two fields", [reference], "Field B", b"\x1b[21~")]
         if shutil.which("dialog"):
             form = ["dialog", "--form", "Sixteen fields", "24", "78", "16"]

@@ -7,23 +7,32 @@
 
 namespace {
 
-// The sum of the 16-bit little-endian words of whole 8-byte groups: four words
-// at a time, in two pairs of 32-bit lanes that cannot overflow within 65536
-// groups.
-std::uint64_t sum_word_groups(const unsigned char* bytes, unsigned groups) {
+// Four 32-bit lanes, each holding one pair of 16-bit words; two of them make
+// a 32-byte block.
+using WordPairs = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t block_bytes = 2 * sizeof(WordPairs);
+
+// The sum of the 16-bit little-endian words of whole 32-byte blocks: the low
+// and the high word of each lane are summed apart, and a lane cannot overflow
+// within 65536 blocks. The lanes are the processor's vector registers.
+std::uint64_t sum_word_blocks(const unsigned char* bytes, std::size_t blocks) {
     std::uint64_t total = 0;
-    while (groups > 0) {
-        unsigned run = groups < 65536 ? groups : 65536;
-        std::uint64_t lanes_a = 0, lanes_b = 0;
-        for (unsigned k = 0; k < run; ++k) {
-            std::uint64_t x;
-            std::memcpy(&x, bytes + 8 * static_cast<std::size_t>(k), sizeof x);
-            lanes_a += x & 0x0000FFFF0000FFFFu;
-            lanes_b += (x >> 16) & 0x0000FFFF0000FFFFu;
+    while (blocks > 0) {
+        std::size_t run = blocks < 65536 ? blocks : 65536;
+        WordPairs low_a = {}, high_a = {}, low_b = {}, high_b = {};
+        for (std::size_t k = 0; k < run; ++k) {
+            WordPairs a, b;
+            std::memcpy(&a, bytes + block_bytes * k, sizeof a);
+            std::memcpy(&b, bytes + block_bytes * k + sizeof a, sizeof b);
+            low_a += a & 0xFFFFu;
+            high_a += a >> 16;
+            low_b += b & 0xFFFFu;
+            high_b += b >> 16;
         }
-        total += (lanes_a & 0xFFFFFFFFu) + (lanes_a >> 32) + (lanes_b & 0xFFFFFFFFu) + (lanes_b >> 32);
-        bytes += 8 * static_cast<std::size_t>(run);
-        groups -= run;
+        for (std::size_t lane = 0; lane < sizeof(WordPairs) / 4; ++lane)
+            total += static_cast<std::uint64_t>(low_a[lane]) + high_a[lane] + low_b[lane] + high_b[lane];
+        bytes += block_bytes * run;
+        blocks -= run;
     }
     return total;
 }
@@ -39,10 +48,10 @@ void add_plain(WordSum& sum, const unsigned char* bytes, unsigned count) {
     }
     sum.offset += count;
     if constexpr (std::endian::native == std::endian::little) {
-        unsigned groups = count / 8;
-        total += sum_word_groups(bytes, groups);
-        bytes += 8 * static_cast<std::size_t>(groups);
-        count -= 8 * groups;
+        std::size_t blocks = count / block_bytes;
+        total += sum_word_blocks(bytes, blocks);
+        bytes += block_bytes * blocks;
+        count -= static_cast<unsigned>(block_bytes * blocks);
     }
     for (; count >= 2; bytes += 2, count -= 2) total += static_cast<std::uint64_t>(bytes[0] | bytes[1] << 8);
     if (count == 1) total += bytes[0];  // a low byte whose high byte comes later, or never

@@ -9,6 +9,7 @@
 #include "console/sjis_text.hpp"
 #include "console/text_out.hpp"
 #include "editor/fields.hpp"
+#include "exchange/exe_scan.hpp"
 #include "exchange/exe_stream.hpp"
 #include "platform/console_io.hpp"
 #include "platform/dos_files.hpp"
@@ -61,46 +62,76 @@ void show_exchange_error(int kind) {
     dos_console_input();
 }
 
-void check_version(const char* path) {
-    static ExeStream stream;
-    if (!exe_open(stream, path, dos_read_only)) {
-        show_exchange_error(0);
-        version_mismatch = 1;
-        return;
-    }
-    if (!scan_for(stream, version_tag, sizeof version_tag)) {
+namespace {
+
+ExeStream read_stream;
+ExeScan read_scan;
+
+// Opens the file for reading and passes over it once: false when it cannot be opened.
+bool scan_for_reading(const char* path, ExeScanNeeds needs) {
+    if (!exe_open(read_stream, path, dos_read_only)) return false;
+    exe_scan(read_stream, read_scan, needs);
+    exe_close(read_stream);
+    return true;
+}
+
+}  // namespace
+
+void settle_version(const ExeScan& scan) {
+    if (!scan.version_found) {
         show_exchange_error(1);
-        exe_close(stream);
         version_mismatch = 1;
         return;
     }
-    exe_get(stream);  // the separator
+    // A version text cut short by the end of the file leaves the rest zero.
     std::memset(target_version, 0, sizeof target_version);
-    exe_read(stream, target_version, 5);
-    exe_close(stream);
+    std::memcpy(target_version, scan.version, scan.version_length);
     version_mismatch = std::memcmp(target_version, lowest_version, sizeof lowest_version) < 0 ? 1 : 0;
 }
 
-bool find_embedded_block(ExeStream& stream) {
-    return scan_for(stream, option_marker, sizeof option_marker) && scan_for_lead_in(stream);
+bool holds_whole_block(const ExeScan& scan) {
+    return scan.block_found && scan.block_length == sizeof(OptionBlock);
 }
 
-void read_embedded_block(const char* path) {
-    static ExeStream stream;
-    if (!exe_open(stream, path, dos_read_only)) {
+void check_version(const char* path) {
+    if (!scan_for_reading(path, ExeScanNeeds::version)) {
         show_exchange_error(0);
+        version_mismatch = 1;
         return;
     }
-    // A block cut short by the end of the file is refused whole: the form keeps
-    // what it showed.
-    OptionBlock block;
-    bool whole = find_embedded_block(stream) && exe_read(stream, &block, sizeof block) == sizeof block;
-    exe_close(stream);
-    if (!whole) {
+    settle_version(read_scan);
+}
+
+namespace {
+
+// A block cut short by the end of the file is refused whole: the form keeps
+// what it showed.
+void take_block(const ExeScan& scan) {
+    if (!holds_whole_block(scan)) {
         show_exchange_error(1);
         return;
     }
-    std::memcpy(&current_options, &block, sizeof block);
+    std::memcpy(&current_options, scan.block, sizeof(OptionBlock));
+}
+
+}  // namespace
+
+void read_embedded_block(const char* path) {
+    if (!scan_for_reading(path, ExeScanNeeds::version_and_block)) {
+        show_exchange_error(0);
+        return;
+    }
+    take_block(read_scan);
+}
+
+void read_version_and_block(const char* path) {
+    if (!scan_for_reading(path, ExeScanNeeds::version_and_block)) {
+        show_exchange_error(0);
+        version_mismatch = 1;
+        return;
+    }
+    settle_version(read_scan);
+    if (version_mismatch == 0) take_block(read_scan);
 }
 
 int read_options_from_exe() {
@@ -119,13 +150,13 @@ int read_options_from_exe() {
             show_not_found();
             continue;
         }
-        check_version(target_path);
+        // The version check and the block read, from one pass over the file.
+        read_version_and_block(target_path);
         if (version_mismatch == 1) {
             std::strcpy(target_version, "----");
             show_exchange_error(1);
             continue;
         }
-        read_embedded_block(target_path);
         break;
     }
     show_help(34);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "exchange/exe_stream.hpp"
+#include "exchange/exe_scan.hpp"
 
 extern char target_path[64];
 extern char target_version[16];
@@ -12,6 +12,8 @@ extern std::int16_t version_mismatch;
 int read_options_from_exe();
 void check_version(const char* path);
 void read_embedded_block(const char* path);
+// F1 once the file is there: check_version and read_embedded_block from one pass.
+void read_version_and_block(const char* path);
 void show_exchange_error(int kind);
 
 // Shared with F2.
@@ -21,5 +23,7 @@ void blank_message_rows(int first_row, int last_row);
 int ask_directory(const char* prompt);
 // "not found" on row 21, two beeps, one key.
 void show_not_found();
-// Moves the stream past the marker and the lead-in: false when either is missing.
-bool find_embedded_block(ExeStream& stream);
+// target_version and version_mismatch from a pass, as check_version sets them.
+void settle_version(const ExeScan& scan);
+// The pass found the marker, the lead-in and a whole block behind it.
+bool holds_whole_block(const ExeScan& scan);

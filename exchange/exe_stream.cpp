@@ -26,6 +26,9 @@ bool refill(ExeStream& stream) {
 }  // namespace
 
 bool exe_open(ExeStream& stream, const char* path, int mode) {
+    // A handle still held from a pass that was abandoned (the simulated machine
+    // ends a run in the middle of one) goes first.
+    if (stream.handle >= 0) dos_close(stream.handle);
     stream.handle = dos_open(path, mode);
     stream.buffer_start = 0;
     stream.filled = 0;

@@ -12,10 +12,10 @@ inline constexpr unsigned char lead_in[] = {0xFF, 0xFF};
 // Bytes read after the marker within which the lead-in must be complete.
 inline constexpr unsigned lead_in_reach = 5;
 
-inline constexpr unsigned exe_stream_buffer_size = 32 * 1024;
+inline constexpr unsigned exe_stream_buffer_size = 128 * 1024;
 
 struct ExeStream {
-    int handle;
+    int handle = -1;        // -1 while closed
     long buffer_start;      // file offset of buffer[0]
     unsigned filled;        // bytes held in buffer
     unsigned next;          // index of the next byte to deliver

@@ -1,8 +1,11 @@
 // F2: writing current_options over the block embedded in a QXW.EXE, in place,
 // with the MZ header checksum recomputed and the file's date and time kept.
-// The new checksum is worked out before anything is written; the block and the
-// checksum word then go out through one handle, and a failed write puts the
-// old bytes back, so the file is either the old one or the new one.
+// Only a file that starts with the MZ signature ("MZ" or "ZM") has a header
+// checksum at offset 18; any other file (our own QXW.EXE is a native program)
+// gets the block alone. The new checksum is worked out before anything is
+// written; the block and the checksum word then go out through one handle, and
+// a failed write puts the old bytes back, so the file is either the old one or
+// the new one.
 #include "exchange/exe_write.hpp"
 
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "editor/fields.hpp"
 #include "exchange/exe_checksum.hpp"
 #include "exchange/exe_read.hpp"
+#include "exchange/exe_scan.hpp"
 #include "exchange/exe_stream.hpp"
 #include "platform/console_io.hpp"
 #include "platform/dos_files.hpp"
@@ -28,45 +32,37 @@ static_assert(sjis_length<"何かキーを押してください。              
 
 constexpr long checksum_end = exe_checksum_offset + 2;
 
-// What the whole-file pass learns: the new checksum and the bytes it replaces.
+// What the pass over the file learns: the new checksum and the bytes it replaces.
 struct WritePlan {
     long block_offset;
+    bool mz;  // the file starts with the MZ signature: it has a checksum word
     unsigned char old_block[sizeof(OptionBlock)];
     unsigned char old_checksum[2];
     unsigned char new_checksum[2];
 };
 
-// Adds bytes [from, to) of a run that starts at file offset `start`.
-void add_run_part(WordSum& sum, const unsigned char* run, long start, long from, long to) {
-    if (to > from) word_sum_add(sum, run + (from - start), static_cast<unsigned>(to - from));
+// The word sum of `count` bytes lying at file offset `offset` (the checksum
+// word counted as 0, as in the whole-file sum).
+std::uint16_t sum_at(long offset, const void* bytes, unsigned count) {
+    WordSum sum{0, offset};
+    word_sum_add(sum, static_cast<const unsigned char*>(bytes), count);
+    return sum.sum;
 }
 
-// Sums the whole file from offset 0 with the new block in place of the old one,
-// and keeps the old checksum bytes: false on a read error.
-bool plan_checksum(ExeStream& stream, WritePlan& plan) {
-    if (!exe_rewind(stream)) return false;
-    const auto* new_block = reinterpret_cast<const unsigned char*>(&current_options);
-    long block_end = plan.block_offset + static_cast<long>(sizeof(OptionBlock));
-    WordSum sum{0, 0};
-    const unsigned char* run = nullptr;
-    unsigned count = 0;
-    while ((count = exe_take_run(stream, &run)) > 0) {
-        long start = sum.offset;
-        long end = start + static_cast<long>(count);
-        for (long at = exe_checksum_offset; at < checksum_end; ++at)
-            if (at >= start && at < end) plan.old_checksum[at - exe_checksum_offset] = run[at - start];
-        long from = start > plan.block_offset ? start : plan.block_offset;
-        long to = end < block_end ? end : block_end;
-        if (from < to) {
-            add_run_part(sum, run, start, start, from);
-            word_sum_add(sum, new_block + (from - plan.block_offset), static_cast<unsigned>(to - from));
-            add_run_part(sum, run, start, to, end);
-        } else {
-            add_run_part(sum, run, start, start, end);
-        }
-    }
-    if (stream.read_failed) return false;
-    std::uint16_t checksum = word_sum_checksum(sum);
+// From the pass: the block's place and old bytes and, for an MZ file, the
+// checksum of the file with the new block in place of the old one (the old
+// block's words taken out of the whole-file sum, the new block's put in).
+// False when the pass could not sum the whole file.
+bool plan_write(const ExeScan& scan, WritePlan& plan) {
+    plan.block_offset = scan.block_offset;
+    plan.mz = scan.mz;
+    std::memcpy(plan.old_block, scan.block, sizeof plan.old_block);
+    if (!plan.mz) return true;
+    if (!scan.summed) return false;
+    std::memcpy(plan.old_checksum, scan.checksum_word, 2);
+    auto sum = static_cast<std::uint16_t>(scan.sum.sum - sum_at(plan.block_offset, plan.old_block, sizeof plan.old_block) +
+                                          sum_at(plan.block_offset, &current_options, sizeof(OptionBlock)));
+    std::uint16_t checksum = word_sum_checksum(WordSum{sum, 0});
     plan.new_checksum[0] = static_cast<unsigned char>(checksum & 0xFF);
     plan.new_checksum[1] = static_cast<unsigned char>(checksum >> 8);
     return true;
@@ -81,12 +77,12 @@ bool put_bytes(int handle, long offset, const void* bytes, unsigned count) {
 // onto the disk.
 bool put_new_bytes(int handle, const WritePlan& plan) {
     return put_bytes(handle, plan.block_offset, &current_options, sizeof(OptionBlock)) &&
-           put_bytes(handle, exe_checksum_offset, plan.new_checksum, 2) && dos_flush(handle) == 0;
+           (!plan.mz || put_bytes(handle, exe_checksum_offset, plan.new_checksum, 2)) && dos_flush(handle) == 0;
 }
 
 void put_old_bytes(int handle, const WritePlan& plan) {
     put_bytes(handle, plan.block_offset, plan.old_block, sizeof plan.old_block);
-    put_bytes(handle, exe_checksum_offset, plan.old_checksum, 2);
+    if (plan.mz) put_bytes(handle, exe_checksum_offset, plan.old_checksum, 2);
     dos_flush(handle);
 }
 
@@ -112,29 +108,39 @@ int ask_write_target() {
 }
 
 void write_options_into_exe() {
-    check_version(target_path);
-    if (version_mismatch == 1) {
-        show_exchange_error(1);
-        show_help(34);
-        return;
-    }
+    // One handle for the version check, the search, the sum and the writes.
     static ExeStream stream;
     if (!exe_open(stream, target_path, dos_read_write)) {
+        // Not to be written (read-only, running, behind another user's link):
+        // the version verdict still comes first, as it does for any file.
+        check_version(target_path);
+        if (version_mismatch == 1) {
+            show_exchange_error(1);
+            show_help(34);
+            return;
+        }
         show_exchange_error(0);
         return;
     }
     DosStamp stamp{};
     bool stamped = dos_get_stamp(stream.handle, &stamp) == 0;
-    static WritePlan plan;
-    bool found = find_embedded_block(stream);
-    plan.block_offset = exe_tell(stream);
+    static ExeScan scan;
+    exe_scan(stream, scan, ExeScanNeeds::everything);
+    settle_version(scan);
+    if (version_mismatch == 1) {
+        exe_close(stream);
+        show_exchange_error(1);
+        show_help(34);
+        return;
+    }
     // Only a file that holds the whole block after the lead-in is written.
-    if (!found || exe_read(stream, plan.old_block, sizeof plan.old_block) != sizeof plan.old_block) {
+    if (!holds_whole_block(scan)) {
         exe_close(stream);
         show_exchange_error(1);
         return;
     }
-    if (!plan_checksum(stream, plan)) {
+    static WritePlan plan;
+    if (!plan_write(scan, plan)) {
         exe_close(stream);
         show_exchange_error(0);
         return;

@@ -29,3 +29,8 @@ void bios_set_cursor_shape(int start_line, int end_line);
 
 // DOS function 08h: waits for one key, takes it and gives its character byte.
 int dos_console_input();
+
+// Called now and then by long work that does not poll the keyboard: the screen
+// is shown as it stands and a terminating signal that came meanwhile ends the
+// program as it would at a key wait. Costs next to nothing when nothing changed.
+void console_busy();

@@ -14,7 +14,7 @@ shift || true
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_FUZZ=ON -DQXSET_SANITIZE=ON \
     -DQXSET_TESTS=OFF -DQXSET_BENCH=OFF >/dev/null
-cmake --build "$build" >/dev/null
+cmake --build "$build" -j "${QXSET_JOBS:-$(nproc)}" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

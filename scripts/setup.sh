@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build and test qxset.
+# Installs what a fresh Debian machine lacks to build, test and benchmark qxset
+# and to package it: the compilers and libraries, tmux and python3 for the
+# end-to-end tests, mandoc and groff for the manual pages' lint, dpkg-dev for
+# the package's library dependencies (dpkg-shlibdeps), dialog for the
+# benchmark's reference, and the print program's libraries, fonts, CUPS and
+# poppler tools.
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
-           libclang-rt-14-dev \
+           libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog \
            pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-motoya-l-maruberi fonts-klee \
            fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do

@@ -2,7 +2,16 @@
 // checksum, the date and time, refused files and failed writes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include "console/sjis_text.hpp"
 #include "exchange/exe_write.hpp"
@@ -93,8 +102,124 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteExeCases,
                                            WriteCase{"ThreeByteGap", shape_of(3, 64, 16)},
                                            WriteCase{"OddLength", shape_of(2, 64, 17)},
                                            WriteCase{"EndsWithTheBlock", shape_of(1, 64, 0)},
-                                           WriteCase{"BlockAcrossTheBufferEdge", shape_of(2, 32 * 1024 - 300, 9)},
+                                           WriteCase{"BlockAcrossTheBufferEdge", shape_of(2, exe_stream_buffer_size - 300, 9)},
                                            WriteCase{"OverSixtyFourKiB", shape_of(2, 70000, 70001)}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Only a file that starts with the MZ signature has a header checksum; into any
+// other (a native executable) F2 writes the block alone.
+struct SignatureCase {
+    const char* name;
+    std::string first_bytes;
+    bool checksum;
+};
+
+class Signatures : public WriteExe, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(Signatures, DecideWhetherTheChecksumIsWritten) {
+    const SignatureCase& c = GetParam();
+    std::string before = sample_exe_image(&builtin_options);
+    before.replace(0, c.first_bytes.size(), c.first_bytes);
+    put_dated_exe(before);
+    write_with_keys(1);
+    std::string after = file_bytes();
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t block = block_offset(before, SampleExeShape{});
+    EXPECT_TRUE(block_at(after, block, current_options));
+    std::string expected = before;
+    std::memcpy(expected.data() + block, &current_options, sizeof current_options);
+    if (c.checksum) {
+        EXPECT_EQ(all_words_sum(after), 0xFFFFu);
+        expected.replace(18, 2, after.substr(18, 2));
+    }
+    EXPECT_EQ(after, expected);  // nothing else changed; no checksum in a non-MZ file
+    expect_date_kept();
+    EXPECT_NE(sim::output().find(done_line), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Signatures,
+                         ::testing::Values(SignatureCase{"MZ", "MZ", true}, SignatureCase{"ZM", "ZM", true},
+                                           SignatureCase{"Elf", "\x7F" "ELF\x02\x01\x01", false},
+                                           SignatureCase{"LowerCase", "mz", false},
+                                           SignatureCase{"HalfASignature", "MX", false},
+                                           SignatureCase{"Doubled", "MM", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A running program cannot be opened for writing on this host: F2 says the file
+// cannot be opened and leaves it as it was.
+TEST_F(WriteExe, ARunningProgramIsNotWritten) {
+    std::ifstream program(QXW_TEST_CHILD, std::ios::binary);
+    std::string image{std::istreambuf_iterator<char>(program), std::istreambuf_iterator<char>()};
+    ASSERT_GT(image.size(), 1000u);
+    image += std::string("Version 1.33 QXW FLAGS\0\0\xFF\xFF", 28);
+    image.append(reinterpret_cast<const char*>(&builtin_options), sizeof builtin_options);
+    put_dated_exe(image);
+    ASSERT_EQ(chmod(host("QXW.EXE").c_str(), 0755), 0);
+    std::string record = host("record");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("QXW_TEST_RECORD", record.c_str(), 1);
+        setenv("QXW_TEST_WAIT", "1", 1);
+        execl(host("QXW.EXE").c_str(), "QXW.EXE", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Running once it has written its record.
+    for (int i = 0; i < 500 && access(record.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(access(record.c_str(), F_OK), 0);
+    write_with_keys(1);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(file_bytes(), image);
+    expect_date_kept();
+    EXPECT_EQ(sim::text_at(0, 21, 72), read_failed_line);
+}
+
+// F2 through symbolic links: followed only when each link belongs to the user
+// or to root; a link of another user's leaves its target as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<uid_t> link_owners;  // from the name F2 opens towards the file; 0 stands for the user
+    bool written;
+};
+
+class WriteThroughLinks : public WriteExe, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(WriteThroughLinks, FollowOnlyTrustedLinks) {
+    const LinkCase& c = GetParam();
+    std::string before = sample_exe_image(&builtin_options);
+    put_dated_exe(before);
+    ASSERT_EQ(rename(host("QXW.EXE").c_str(), host("REAL.EXE").c_str()), 0);
+    std::string points_at = "REAL.EXE";
+    for (std::size_t i = c.link_owners.size(); i-- > 0;) {
+        std::string name = i == 0 ? "QXW.EXE" : "LINK" + std::to_string(i);
+        ASSERT_EQ(symlink(points_at.c_str(), host(name).c_str()), 0);
+        uid_t owner = c.link_owners[i] == 0 ? geteuid() : c.link_owners[i];
+        if (owner != geteuid() && lchown(host(name).c_str(), owner, owner) != 0)
+            GTEST_SKIP() << "links of another user need a test run as root";
+        points_at = name;
+    }
+    write_with_keys(1);
+    std::string after = file_bytes("REAL.EXE");
+    if (c.written) {
+        EXPECT_TRUE(block_at(after, block_offset(before, SampleExeShape{}), current_options));
+        EXPECT_NE(sim::output().find(done_line), std::string::npos);
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(sim::text_at(0, 21, 72), read_failed_line);
+    }
+    struct stat status {};
+    stat(host("REAL.EXE").c_str(), &status);
+    EXPECT_EQ(status.st_mtim.tv_sec, 981173106);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteThroughLinks,
+                         ::testing::Values(LinkCase{"OwnLink", {0}, true}, LinkCase{"OwnChain", {0, 0}, true},
+                                           LinkCase{"ForeignLink", {4242}, false},
+                                           LinkCase{"ForeignLinkAtTheEndOfAChain", {0, 4242}, false},
+                                           LinkCase{"ForeignLinkAtTheStart", {4242, 0}, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct RefusedCase {

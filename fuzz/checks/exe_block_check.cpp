@@ -1,8 +1,9 @@
 // F1 and F2 on an arbitrary file: a reference search over the bytes in memory
 // says where the version text and the block are; F1 must read exactly that
 // block (never bytes past the end of the file) or leave current_options alone,
-// and F2 must leave the file as it was or change exactly the block and the
-// checksum word, with all words of the file summing to 0xFFFF and the date kept.
+// and F2 must leave the file as it was or change exactly the block and, in a
+// file that starts with the MZ signature, the checksum word, so that all words
+// of the file sum to 0xFFFF; the date kept.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,10 +70,13 @@ Expected reference(const std::string& image) {
     return e;
 }
 
-// The file as F2 leaves it: the new block in place, then the checksum word
-// over the whole file with itself taken as 0.
+// The file as F2 leaves it: the new block in place, then, in a file that starts
+// with the MZ signature, the checksum word over the whole file with itself
+// taken as 0.
 std::string patched(std::string image, std::size_t block, const OptionBlock& record) {
     std::memcpy(image.data() + block, &record, sizeof record);
+    bool mz = image.compare(0, 2, "MZ") == 0 || image.compare(0, 2, "ZM") == 0;
+    if (!mz) return image;
     image[18] = image[19] = 0;
     unsigned sum = 0;
     for (std::size_t i = 0; i < image.size(); ++i)
@@ -143,11 +147,11 @@ std::string checked(const std::string& image, const std::string& path) {
 }  // namespace
 
 // Byte 0 places the file's bytes: with bit 7 set they start just short of the
-// stream's 32 KiB buffer, so patterns and the block straddle a refill.
+// stream's buffer, so patterns and the block straddle a refill.
 std::string check_exe_block(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {};
     std::string image;
-    if (data[0] & 0x80) image.assign(32 * 1024 - (data[0] & 0x3F) - 1, 'x');
+    if (data[0] & 0x80) image.assign(exe_stream_buffer_size - (data[0] & 0x3F) - 1, 'x');
     image.append(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string path = root() + "/QXW.EXE";
     {

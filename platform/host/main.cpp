@@ -1,25 +1,33 @@
 // The real program: the host terminal and file system under the system.
-// Argument 0 reaches the system as the executable's full path in DOS form.
+// Argument 0 reaches the system in DOS form and leads it to the settings file:
+// beside the executable, or in the per-user place (settings_place.hpp).
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "app/lifecycle.hpp"
 #include "platform/host/files/drives.hpp"
+#include "platform/host/files/settings_place.hpp"
 #include "platform/host/terminal/terminal.hpp"
 
+#ifndef QXSET_INSTALL_BINDIR
+#define QXSET_INSTALL_BINDIR ""
+#endif
+
 int main() {
-    char host_path[PATH_MAX + 1] = {};
-    ssize_t length = readlink("/proc/self/exe", host_path, PATH_MAX);
-    if (length <= 0) {
-        std::fputs("qxset: cannot tell where its executable lies\n", stderr);
-        return 1;
-    }
-    host_path[length] = '\0';
+    static char host_path[PATH_MAX + 1];
+    ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
     drives_init_from_environment();
     static char dos_path[512];
-    if (!host_to_dos_path(host_path, dos_path, sizeof dos_path)) dos_path[0] = '\0';
+    std::string problem = "cannot tell where its executable lies";
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof host_path) ||
+        !settings_place_choose(host_path, QXSET_INSTALL_BINDIR, dos_path, sizeof dos_path, &problem)) {
+        std::fprintf(stderr, "qxset: %s; the settings have no place to be kept, so it does not start\n",
+                     problem.c_str());
+        return 1;
+    }
     if (!terminal_start()) {
         std::fprintf(stderr, "qxset: %s\n", terminal_start_problem());
         return 1;

@@ -22,6 +22,8 @@ struct Machine {
     sim::Child child;
     std::vector<sim::ChildRun> runs;
     long empty_polls = 0;
+    long busy_calls = 0;
+    long terminate_at = 0;  // console_busy call that meets a signal, 0: none
 };
 
 Machine& machine() {
@@ -46,6 +48,8 @@ void reset() {
     m.child = nullptr;
     m.runs.clear();
     m.empty_polls = 0;
+    m.busy_calls = 0;
+    m.terminate_at = 0;
 }
 
 void push_key(std::uint16_t word, std::uint8_t shift_flags) { machine().keys.push_back({word, shift_flags}); }
@@ -81,6 +85,9 @@ bool run(const std::function<void()>& body) {
     return false;
 }
 
+void terminate_at_busy(long nth) { machine().terminate_at = nth > 0 ? machine().busy_calls + nth : 0; }
+long busy_calls() { return machine().busy_calls; }
+
 void set_child(Child c) { machine().child = std::move(c); }
 const std::vector<ChildRun>& child_runs() { return machine().runs; }
 
@@ -109,6 +116,14 @@ bool bios_key_ready(std::uint16_t* word) {
     *word = m.keys.front().word;
     m.shift = m.keys.front().shift;
     return true;
+}
+
+void console_busy() {
+    Machine& m = machine();
+    if (++m.busy_calls == m.terminate_at) {
+        m.terminate_at = 0;
+        throw sim::Terminated{};
+    }
 }
 
 std::uint16_t bios_take_key() {

@@ -40,6 +40,14 @@ void clear_output();
 // Cursor shapes set through the BIOS, in order.
 const std::vector<std::pair<int, int>>& cursor_shapes();
 
+// Thrown by console_busy when a terminating signal was arranged: the point where
+// the host would end the program.
+struct Terminated {};
+// The nth console_busy call from now meets a terminating signal (0: none).
+void terminate_at_busy(long nth);
+// console_busy calls since reset().
+long busy_calls();
+
 // Runs `body` until it returns or the key script runs dry; true when it ran dry.
 bool run(const std::function<void()>& body);
 

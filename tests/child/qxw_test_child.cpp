@@ -2,8 +2,9 @@
 // vector, the 422 bytes at the address on its command line (read from the
 // utility's memory on descriptor 3) and whether it could write that memory,
 // into the file named by QXW_TEST_RECORD; QXW_TEST_SIGNAL_PARENT makes it send
-// the interrupt and quit signals to its parent, QXW_TEST_EXIT sets its exit
-// code. Each line is "key=value", values
+// the interrupt and quit signals to its parent, QXW_TEST_WAIT makes it wait
+// for a signal once the record is written (a program that is still running),
+// QXW_TEST_EXIT sets its exit code. Each line is "key=value", values
 // in hex where they may hold any byte.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         kill(getppid(), SIGINT);
         kill(getppid(), SIGQUIT);
     }
+    if (std::getenv("QXW_TEST_WAIT")) pause();
     const char* exit_code = std::getenv("QXW_TEST_EXIT");
     return exit_code ? std::atoi(exit_code) : 0;
 }

@@ -1,15 +1,30 @@
 # Shared pieces of the end-to-end scripts (sourced, not run): a scratch
 # directory and a tmux server of the script's own, removed at the end, and
 # reading and waiting for text on the screen. `e2e_start NAME` first.
+#
+# Every run of the real binary is of a copy in the scratch directory
+# (`e2e_copy_binary`), so its QXSET.ENV is the script's own; the per-user
+# settings place lies in the scratch directory too.
 e2e_start() {
     socket="qxset-$1-$$"
     work=$(mktemp -d)
     failures=0
-    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_CONFIG_HOME="$work/.config"
     trap e2e_cleanup EXIT
 }
+# Copies the binary under test ($binary) to DIRECTORY/qxset (made if need be).
+e2e_copy_binary() {
+    mkdir -p "$1"
+    cp "$binary" "$1/qxset"
+}
+# A script that cannot run here tells CTest it was skipped (status 77).
+e2e_need() {  # command...
+    for command in "$@"; do
+        command -v "$command" >/dev/null || { echo "skipped: $command is not installed"; exit 77; }
+    done
+}
 e2e_cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
+    tmux -L "$socket" kill-server 2>/dev/null || true
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
     rm -rf "$work"
 }

@@ -5,10 +5,11 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 e2e_start child-terminal
 
 mkdir "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cat > "$work/bin/QXW.EXE" <<'CHILD'
 #!/usr/bin/env python3
 import fcntl, os

@@ -8,10 +8,11 @@ set -u
 binary=$1
 build=$2
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 e2e_start exchange
 
 mkdir -p "$work/app" "$work/exe"
-cp "$binary" "$work/app/qxset"
+e2e_copy_binary "$work/app"
 "$build/make_sample_exe" "$work/exe/QXW.EXE" >/dev/null || { echo "FAIL: make_sample_exe"; exit 1; }
 touch -d '2001-02-03 04:05:06.123456789' "$work/exe/QXW.EXE"
 cp -p "$work/exe/QXW.EXE" "$work/original.exe"

@@ -5,7 +5,8 @@
 # (test_exit_paths.sh checks the terminal modes and exit statuses of these exits.)
 set -u
 binary=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-command -v python3 >/dev/null || { echo "python3 missing: skipped"; exit 0; }
-python3 "$(dirname "$0")/exit_cpu_pty.py" "$binary" "$work"
+. "$(dirname "$0")/lib.sh"
+e2e_need python3
+e2e_start exit-cpu
+e2e_copy_binary "$work"
+python3 "$(dirname "$0")/exit_cpu_pty.py" "$work/qxset" "$work"

@@ -5,7 +5,10 @@
 # writes no QXSET.ENV, and where the terminal survives its modes are as before.
 set -u
 binary=$1
+. "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/.config"
 sockets=()
 socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
 trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; rm -f "$socket_dir/$s"; done; rm -rf "$work"' EXIT
@@ -19,7 +22,7 @@ start() {
     socket="qxset-exit-$1-$$"
     sockets+=("$socket")
     mkdir -p "$dir"
-    cp "$binary" "$dir/qxset"
+    e2e_copy_binary "$dir"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$dir" \
         "stty -g > before; sh -c 'echo \$\$ > pid; exec ./qxset'; echo \$? > status; stty -g > after; sleep 60"
     for _ in $(seq 50); do
@@ -69,7 +72,7 @@ fi
 # A terminal that is closed without any signal (it is not the utility's
 # controlling terminal): reading it fails, and the utility ends on its own.
 if command -v python3 >/dev/null; then
-    mkdir -p "$work/eof" && cp "$binary" "$work/eof/qxset"
+    e2e_copy_binary "$work/eof"
     result=$(cd "$work/eof" && python3 - <<'PY'
 import os, select, subprocess, time
 master, slave = os.openpty()

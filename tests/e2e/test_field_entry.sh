@@ -5,16 +5,11 @@
 set -euo pipefail
 
 binary=$1
-socket="qxset-field-entry-$$"
-work=$(mktemp -d)
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+. "$(dirname "$0")/lib.sh"
+e2e_need tmux
+e2e_start field-entry
 
 tmux_() { tmux -u -L "$socket" "$@"; }
-cleanup() {
-    tmux_ kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -31,7 +26,7 @@ wait_for() {
     fail "the screen never showed '$1'"
 }
 
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 tmux_ -f /dev/null new-session -d -s entry -x 80 -y 25 "cd '$work' && exec ./qxset"
 wait_for "Version"
 

@@ -6,8 +6,9 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 e2e_start main
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" \
     "stty -g > before; ./qxset; echo \$? > status; stty -g > after; sleep 60"
 

@@ -9,11 +9,12 @@ binary=$1
 build=$2
 child="$build/tests/qxw_test_child"
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start print
 [ -x "$child" ] || { echo "FAIL: no test child at $child"; exit 1; }
 
 mkdir "$work/docs" "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cp "$child" "$work/bin/QXW.EXE"
 printf 'one\n' > "$work/docs/ONE.TXT"
 printf 'two\n' > "$work/docs/TWO.TXT"

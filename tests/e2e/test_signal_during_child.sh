@@ -6,10 +6,11 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start child-signal
 
 mkdir "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 
 run_case() {  # signal, child program body
     local signal=$1 body=$2

@@ -5,8 +5,9 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need script
 e2e_start unusable
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cd "$work"
 
 ./qxset </dev/null >out 2>err

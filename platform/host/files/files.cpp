@@ -2,7 +2,8 @@
 // close, the date and time through a handle, and the sound replacement of a
 // whole file (a temporary file beside it, flushed, renamed over it).
 // Only regular files are ever opened; the fault seam can fail writes,
-// flushes, closes and renames.
+// flushes, closes and renames. The settings file's per-user place is made
+// owner-only on its first save.
 #include "platform/dos_files.hpp"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include "platform/host/files/dos_view.hpp"
 #include "platform/host/files/faults.hpp"
+#include "platform/host/files/settings_place.hpp"
 
 namespace {
 
@@ -51,16 +53,51 @@ int take_slot(int fd) {
 
 void release(OpenFile* file) { *file = OpenFile{}; }
 
+std::string directory_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at, for writing: each link on the way
+// must belong to the user or to root (the rule the kernel's protected_symlinks
+// applies in sticky directories), so that a link someone else made cannot aim
+// our write at a file of ours. False for any other link, a loop or a dangling end.
+bool resolve_trusted_links(const std::string& path, std::string* resolved) {
+    std::string at = path;
+    uid_t user = geteuid();
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status;
+        if (lstat(at.c_str(), &status) != 0) return false;
+        if (!S_ISLNK(status.st_mode)) {
+            *resolved = at;
+            return true;
+        }
+        if (status.st_uid != user && status.st_uid != 0) return false;
+        char link[PATH_MAX];
+        ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
+        if (length <= 0) return false;
+        link[length] = '\0';
+        at = link[0] == '/' ? std::string(link) : directory_of(at) + "/" + link;
+    }
+    return false;
+}
+
 // Opens a regular file; anything else (a directory, a FIFO, a device) is
 // refused before it is opened, and again through the descriptor, so a FIFO
-// put in its place meanwhile can neither block nor be read.
-int open_regular(const std::string& host, int flags) {
+// put in its place meanwhile can neither block nor be read. For writing, the
+// links on the way are checked first and the file they end at is opened
+// without following a link, so one put there after the check is refused too.
+int open_regular(const std::string& path, int flags) {
+    std::string host = path;
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && !resolve_trusted_links(path, &host)) return -1;
     struct stat status;
     if (stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
     if (fd < 0) return -1;
     bool refused = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-                   ((flags & O_ACCMODE) != O_RDONLY && !user_may_write(host.c_str(), status)) ||
+                   (writing && !user_may_write(host.c_str(), status)) ||
                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0;
     if (refused) {
         close(fd);
@@ -69,14 +106,10 @@ int open_regular(const std::string& host, int flags) {
     return fd;
 }
 
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file a path finally stands for once symbolic links are followed; it
 // need not exist (a link may dangle: the new file is then made at its end).
+// A link is followed only when it is the user's own or root's: one that
+// someone else put there is refused, and the file it points at stays as it is.
 bool resolve_links(const std::string& path, std::string* resolved) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -89,6 +122,7 @@ bool resolve_links(const std::string& path, std::string* resolved) {
             *resolved = at;
             return true;
         }
+        if (status.st_uid != geteuid() && status.st_uid != 0) return false;
         char link[PATH_MAX];
         ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
         if (length <= 0) return false;
@@ -253,7 +287,10 @@ int dos_create_replacement(const char* path) {
         return -1;
     if (!exists && errno != ENOENT) return -1;
     std::string directory = directory_of(target);
+    bool private_place = directory == settings_private_directory();
     struct stat folder;
+    if (private_place && stat(directory.c_str(), &folder) != 0 && errno == ENOENT)
+        settings_make_private_directory(directory);  // the per-user place, on its first save
     if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
         !user_may_write(directory.c_str(), folder))
         return -1;
@@ -261,7 +298,7 @@ int dos_create_replacement(const char* path) {
     std::string temp = (directory == "/" ? "" : directory) + "/.qxset-new-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    mode_t mode = exists ? (old_file.st_mode & 0777) : creation_mode();
+    mode_t mode = exists ? (old_file.st_mode & 0777) : private_place ? 0600 : creation_mode();
     bool kept = fchmod(fd, mode) == 0;
     if (exists && fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
         // Only root may give a file away; the new file is then the user's own.

@@ -3,6 +3,8 @@
 // keeps an idle utility off the processor: the first empty answer comes at
 // once, further ones wait on the terminal longer each time (up to a quarter
 // second) while nothing is drawn; a key, a resize or a signal ends the wait.
+// Long work between polls calls console_busy, which shows the screen and acts
+// on signals as a poll does.
 #include <langinfo.h>
 #include <poll.h>
 #include <time.h>
@@ -161,3 +163,8 @@ std::uint16_t bios_take_key() {
 }
 
 std::uint8_t bios_shift_flags() { return keyboard().last_flags; }
+
+void console_busy() {
+    terminal_handle_signals();
+    terminal_flush();
+}

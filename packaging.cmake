@@ -1,0 +1,30 @@
+# What `cmake --install` puts under the prefix, and the Debian package that
+# `cpack -G DEB` makes of it: the utility, the print program, their manual
+# pages (section 1) and the README.
+install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES man/qxset.1 man/QXW.EXE.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The utility keeps its settings beside itself only where that directory is
+# the user's own; the directory it is installed into never is.
+target_compile_definitions(qxset PRIVATE QXSET_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
+
+set(CPACK_PACKAGE_NAME qxset)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_CONTACT "qxset maintainers <qxset@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "full-screen customisation utility and text-file print program QXW.EXE")
+set(CPACK_PACKAGE_DESCRIPTION
+    "qxset shows the option block of the print program QXW.EXE on three form pages, keeps five presets, reads and writes the block inside QXW.EXE and runs it on marked files. QXW.EXE typesets CP932 or UTF-8 text files on a fixed grid into PDF and hands them to CUPS.")
+set(CPACK_STRIP_FILES ON)
+# The package installs under /usr whatever the configured prefix.
+
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The libraries (curses, cairo, fontconfig, FreeType, CUPS, the C++ runtime)
+# from the binaries themselves, with dpkg-shlibdeps; the fonts by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, fonts-ipaexfont-mincho")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-motoya-l-maruberi, fonts-klee, fonts-aoyagi-kouzan-t, fonts-kouzan-mouhitsu, cups-client")
+include(CPack)
