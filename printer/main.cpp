@@ -161,7 +161,8 @@ void show_options(const OptionBlock& o) {
 // out.pdf, out-2.pdf, out-3.pdf ...; a name without ".pdf" gets "-2" at its end.
 std::string numbered_output(const std::string& first, std::size_t index) {
     if (index == 0) return first;
-    std::string suffix = "-" + std::to_string(index + 1);
+    std::string suffix(1, '-');
+    suffix += std::to_string(index + 1);
     std::size_t dot = first.size() >= 4 ? first.size() - 4 : std::string::npos;
     bool pdf = dot != std::string::npos && strcasecmp(first.c_str() + dot, ".pdf") == 0 &&
                first.find('/', dot) == std::string::npos;

@@ -12,11 +12,12 @@ build=$2
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../printer/cupsd_private.sh"
 e2e_start qxw-spool
+e2e_need /usr/sbin/cupsd lpadmin pdftotext
 trap 'cupsd_stop; e2e_cleanup' EXIT
 [ -x "$build/QXW.EXE" ] || { echo "FAIL: no QXW.EXE in $build"; exit 1; }
 
 mkdir "$work/docs" "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cp "$build/QXW.EXE" "$work/bin/QXW.EXE"
 cp "$work/bin/QXW.EXE" "$work/original.exe"
 pattern=ABCDEFGHIJ
