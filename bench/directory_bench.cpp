@@ -1,6 +1,11 @@
 // read_directory over a directory of 1000 files (the most the table takes
-// besides the pair), through the host's find-first / find-next.
+// besides the pair), through the host's find-first / find-next; beside it the
+// floor of any listing with attributes: one pass of readdir and an fstatat of
+// each entry through the directory's descriptor.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,5 +62,21 @@ void BM_ReadDirectory1000(benchmark::State& state) {
     if (chdir(saved) != 0) std::abort();
 }
 BENCHMARK(BM_ReadDirectory1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndStat1000(benchmark::State& state) {
+    static ThousandFiles files;
+    int statted = 0;
+    for (auto _ : state) {
+        statted = 0;
+        DIR* listing = opendir(files.directory.c_str());
+        if (!listing) std::abort();
+        struct stat status;
+        while (const dirent* entry = readdir(listing))
+            if (fstatat(dirfd(listing), entry->d_name, &status, 0) == 0) ++statted;
+        closedir(listing);
+    }
+    state.counters["entries"] = statted;
+}
+BENCHMARK(BM_ReadAndStat1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

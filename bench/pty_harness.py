@@ -8,8 +8,13 @@ dialog is installed. Each runs in a pty of 80 x 25 that this script holds:
   complete once the marker text is in and 200 ms pass without output);
 - idle: processor time over 10 s without a key, all three at once, in percent
   of one core (a loop that polls without waiting would show 100 %);
+- idle wake-ups: voluntary context switches per second over the same 10 s
+  (each return from a wait is one);
 - a field move: Down and Up in turn, 200 times; the time from writing the key
-  to the last byte of the answer (median, p99) and the bytes of the answer.
+  to the last byte of the answer (median, p99), the bytes of the answer and the
+  processor time per move (from /proc/PID/schedstat, in nanoseconds);
+- memory: peak resident set (VmHWM) after the moves, and the private and
+  shared pages of the resident set (smaps_rollup).
 
     pty_harness.py QXSET TWO_FIELDS_REFERENCE    (prints a Markdown table)
 """
@@ -90,6 +95,33 @@ class Program:
         os.close(self.master)
 
 
+def wakeups(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("voluntary_ctxt_switches:"):
+            return int(line.split()[1])
+    return 0
+
+
+def cpu_ns(pid):
+    return int(open(f"/proc/{pid}/schedstat").read().split()[0])
+
+
+def memory_kib(pid):
+    """Peak resident set, private and shared resident pages, in KiB."""
+    peak = 0
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            peak = int(line.split()[1])
+    fields = {}
+    for line in open(f"/proc/{pid}/smaps_rollup"):
+        parts = line.split()
+        if len(parts) >= 2 and parts[0].endswith(":") and parts[1].isdigit():
+            fields[parts[0][:-1]] = int(parts[1])
+    private = fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
+    shared = fields.get("Shared_Clean", 0) + fields.get("Shared_Dirty", 0)
+    return peak, private, shared
+
+
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
@@ -112,6 +144,7 @@ def main():
 
         # Idle, side by side.
         before = {p.name: cpu_seconds(p.child.pid) for p in programs}
+        woken = {p.name: wakeups(p.child.pid) for p in programs}
         started = time.perf_counter()
         while time.perf_counter() - started < IDLE_SECONDS:
             for p in programs:
@@ -119,26 +152,34 @@ def main():
             time.sleep(0.05)
         elapsed = time.perf_counter() - started
         idle = {p.name: 100 * (cpu_seconds(p.child.pid) - before[p.name]) / elapsed for p in programs}
+        idle_wakeups = {p.name: (wakeups(p.child.pid) - woken[p.name]) / elapsed for p in programs}
 
         rows = []
         for p in programs:
+            cpu_before = cpu_ns(p.child.pid)
             latencies, sizes = p.moves()
+            cpu_per_move = (cpu_ns(p.child.pid) - cpu_before) / MOVES / 1e6
+            peak, private, shared = memory_kib(p.child.pid)
             rows.append((p.name, p.start_seconds, idle[p.name], statistics.median(latencies),
-                         percentile(latencies, 99), statistics.mean(sizes)))
+                         percentile(latencies, 99), statistics.mean(sizes), idle_wakeups[p.name], cpu_per_move,
+                         peak, private, shared))
             p.end()
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     base = rows[0]
-    print("| program | first screen | idle CPU (10 s) | field move median | p99 | bytes per move |")
-    print("|---|---|---|---|---|---|")
-    for name, start, idle_pct, median, p99, size in rows:
-        print(f"| {name} | {start * 1000:.1f} ms | {idle_pct:.2f} % | {median * 1000:.2f} ms | "
-              f"{p99 * 1000:.2f} ms | {size:.0f} |")
+    print("| program | first screen | idle CPU (10 s) | idle wake-ups per second | field move median | p99 | "
+          "CPU per move | bytes per move | peak RSS | private / shared resident |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared in rows:
+        print(f"| {name} | {start * 1000:.1f} ms | {idle_pct:.2f} % | {woken:.1f} | {median * 1000:.2f} ms | "
+              f"{p99 * 1000:.2f} ms | {cpu:.3f} ms | {size:.0f} | {peak / 1024:.1f} MiB | "
+              f"{private / 1024:.1f} / {shared / 1024:.1f} MiB |")
     print()
-    for name, start, idle_pct, median, p99, size in rows[1:]:
+    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared in rows[1:]:
         print(f"- qxset against {name}: first screen x{base[1] / start:.2f}, move median x{base[3] / median:.2f}, "
-              f"p99 x{base[4] / p99:.2f}, bytes per move x{base[5] / size:.2f}")
+              f"p99 x{base[4] / p99:.2f}, CPU per move x{base[7] / cpu:.2f}, bytes per move x{base[5] / size:.2f}, "
+              f"peak RSS x{base[8] / peak:.2f}")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,16 @@
 
 namespace {
 
+// A control byte inside a text (one loaded from a file, say) would be taken by
+// the console as a command: it is shown as this byte instead, in its one
+// column. The box glyphs 0x01-0x06 are characters and stay.
+constexpr char control_substitute = '?';
+
+char shown_byte(char b) {
+    unsigned char u = static_cast<unsigned char>(b);
+    return u >= 0x07 && u < 0x20 ? control_substitute : b;
+}
+
 void write_bytes(const char* bytes, std::size_t count) { console_write(bytes, count); }
 
 // SGR n: ESC "[%dm".
@@ -33,14 +43,15 @@ void hide_cursor() { console_print("\x1b[>5h"); }
 void put_text(int column, int row, int colour, const char* text, int reverse, int blink) {
     // The text as the console receives it: at most 256 bytes of it, and no more
     // than fit in 255 bytes once every '%' is counted twice (the room its
-    // escaped form takes); the bytes themselves go out unchanged.
+    // escaped form takes); the bytes go out unchanged but for control bytes,
+    // which the console would act on.
     char copy[256] = {};
     std::size_t length = std::strlen(text);
     std::size_t out = 0, doubled = 0;
     for (std::size_t i = 0; i < length && i < 256; ++i) {
         doubled += text[i] == '%' ? 2 : 1;
         if (doubled > sizeof copy - 1) break;
-        copy[out++] = text[i];
+        copy[out++] = shown_byte(text[i]);
     }
     write_bytes("\x1b[s", 3);
     write_sgr(0);

@@ -47,49 +47,68 @@ int find_next(DosFindData& result, bool& counts) {
 
 bool is_this_directory(const char* name) { return name[0] == '.' && name[1] == '\0'; }
 bool is_parent_entry(const char* name) { return name[0] == '.' && name[1] == '.'; }
+bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
-// Takes one directory result at record `count`; the ".." entry becomes the pair.
-void take_directory(const DosFindData& result, std::uint16_t& count) {
+// Takes one directory result at record `count`; the ".." entry becomes the
+// pair, whose this-directory record carries the "." entry's size, date and
+// attributes when that entry came (else the ".." entry's).
+void take_directory(const DosFindData& result, const DosFindData* this_directory, std::uint16_t& count) {
     if (count + 2 > table_size) return;
-    fill_entry(result, count);
     if (is_parent_entry(result.name)) {
+        DosFindData own = this_directory ? *this_directory : result;
+        std::memcpy(own.name, result.name, sizeof own.name);
+        fill_entry(own, count);
         file_table[count].kind = 3;
-        file_table[count + 1] = file_table[count];
+        fill_entry(result, static_cast<std::uint16_t>(count + 1));
         file_table[count + 1].kind = 2;
         count = static_cast<std::uint16_t>(count + 2);
         start_cursor = 1;
     } else {
+        fill_entry(result, count);
         file_table[count].kind = 1;
         ++count;
     }
 }
 
+// Files met during the one pass wait here until the directories are in.
+DosFindData waiting_files[listing_limit];
+
 }  // namespace
 
+// One pass over the directory: the search with the directory bit returns the
+// files as well, which are entered after the directories, in their order.
 std::uint16_t read_directory() {
     DosFindData result{};
+    DosFindData this_directory{};
+    bool have_this_directory = false;
     bool counts = false;
     std::uint16_t count = 0;
+    std::uint16_t files = 0;
     start_cursor = 0;
 
-    // Directories: the search with the directory bit returns files as well.
     int answer = find_first(dos_attr_directory, result, counts);
     for (;;) {
-        if (counts && (result.attrib & dos_attr_directory) && !is_this_directory(result.name))
-            take_directory(result, count);
-        if (answer != 0 || count >= listing_limit) break;
+        if (counts && (result.attrib & dos_attr_directory)) {
+            if (is_this_directory(result.name)) {
+                this_directory = result;
+                have_this_directory = true;
+            } else if (count < listing_limit) {
+                take_directory(result, have_this_directory ? &this_directory : nullptr, count);
+            }
+        } else if (counts && files < listing_limit) {
+            waiting_files[files++] = result;
+        }
+        // Past the limit only the first file is still wanted.
+        if (answer != 0 || (count >= listing_limit && files > 0)) break;
         answer = find_next(result, counts);
     }
 
-    // Ordinary files; the first one is entered whatever the count.
-    answer = find_first(0, result, counts);
-    for (;;) {
-        if (counts && count < table_size) {
-            fill_entry(result, count);
-            ++count;
-        }
-        if (answer != 0 || count >= listing_limit) break;
-        answer = find_next(result, counts);
+    // The files; the first one is entered whatever the count.
+    for (std::uint16_t i = 0; i < files && count < table_size; ++i) {
+        if (i > 0 && count >= listing_limit) break;
+        fill_entry(waiting_files[i], count);
+        ++count;
     }
     return count;
 }
@@ -101,10 +120,15 @@ void fill_entry(const DosFindData& result, std::uint16_t index) {
     int day = result.date & 31;
     int hour = result.time >> 11;
     int minute = (result.time >> 5) & 63;
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
-    std::memset(entry.stamp, 0, sizeof entry.stamp);
-    std::memcpy(entry.stamp, stamp, sizeof entry.stamp - 1);
+    // "yy/mm/dd hh:mm": every value has at most two digits.
+    const int values[5] = {year, month, day, hour, minute};
+    const char separators[5] = {'/', '/', ' ', ':', '\0'};
+    for (int i = 0; i < 5; ++i) {
+        entry.stamp[3 * i] = static_cast<char>('0' + values[i] / 10);
+        entry.stamp[3 * i + 1] = static_cast<char>('0' + values[i] % 10);
+        if (i < 4) entry.stamp[3 * i + 2] = separators[i];
+    }
+    entry.stamp[14] = '\0';
     entry.marked = 0;
     entry.kind = 0;
     entry.size = result.size;
@@ -135,10 +159,13 @@ void change_dir(std::uint16_t index) {
     if (is_parent_entry(working)) {
         std::memcpy(working, cwd_path, sizeof working);
         std::size_t end = std::strlen(working);
-        std::size_t at = end;
-        // Back from the end to the last backslash; the drive letter at 0 is
-        // never looked at.
-        while (at > 1 && working[at - 1] != '\\') --at;
+        // Just past the last backslash; the drive letter at 0 is never looked
+        // at, and the second byte of a double-byte character is no backslash.
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < end; ++i) {
+            if (is_lead_byte(static_cast<unsigned char>(working[i])) && i + 1 < end) ++i;
+            else if (working[i] == '\\') at = i + 1;
+        }
         if (at > 1) {
             std::size_t backslash = at - 1;
             std::memcpy(left_name, working + at, end - at);
@@ -150,6 +177,10 @@ void change_dir(std::uint16_t index) {
         }
     }
 
+    // The directory left is found again under the name it is listed by.
+    char listed[13];
+    if (left_name[0] != '\0' && dos_listed_name(cwd_path, listed, sizeof listed) == 0)
+        std::memcpy(left_name, listed, sizeof listed);
     std::memset(remembered_dir, 0, sizeof remembered_dir);
     std::size_t left_length = std::strlen(left_name);
     if (left_length > 0 && left_length < sizeof remembered_dir) std::memcpy(remembered_dir, left_name, left_length);
@@ -171,12 +202,15 @@ void locate_remembered(std::uint16_t& top, std::uint16_t& cursor) {
 }
 
 void format_name(const char* name, char* out) {
-    // Only printable ASCII reaches the screen from a name on the disk.
+    // Only printable characters reach the screen from a name on the disk:
+    // single bytes other than control bytes, and whole double-byte characters.
     char scratch[15] = {};
     std::memcpy(scratch, name, 14);
     for (char* p = scratch; *p; ++p) {
-        unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte < 0x20 || byte > 0x7E) *p = '?';
+        auto byte = static_cast<unsigned char>(*p);
+        if (is_lead_byte(byte) && is_trail_byte(static_cast<unsigned char>(p[1]))) ++p;
+        else if (byte < 0x20 || byte == 0x7F || byte == 0x80 || byte == 0xA0 || byte >= 0xFD || is_lead_byte(byte))
+            *p = '?';
     }
     char* dot = std::strchr(scratch, '.');
     if (dot) {

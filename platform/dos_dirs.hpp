@@ -19,7 +19,7 @@ struct DosFindData {
     std::uint16_t time;   // packed DOS time: hour << 11 | minute << 5 | second / 2
     std::uint16_t date;   // packed DOS date: (year - 1980) << 9 | month << 5 | day
     std::int32_t size;
-    char name[13];        // 8.3 name, NUL-terminated
+    char name[13];        // 8.3 name (CP932), NUL-terminated
 };
 
 // Searches the current directory with a pattern ("*.*"). With attrib 0 only
@@ -30,6 +30,9 @@ int dos_find_next(DosFindData* result);
 
 // The current directory of the current drive in full: "C:\home\user", "C:\".
 int dos_get_current_dir(char* buffer, unsigned size);
+// The name the last component of `path` is listed under in its directory (its
+// 8.3 name or its alias), into `name`; -1 when it names nothing or does not fit.
+int dos_listed_name(const char* path, char* name, unsigned size);
 // Changes the current directory (of the path's drive, or the current one).
 int dos_change_dir(const char* path);
 // Makes drive number `drive` (1 = A:) current; -1 when the drive is refused.

@@ -20,6 +20,7 @@ void clear_cell(Cell& c) { c = Cell{}; }
 
 // Blanks what is left of a double-byte glyph when one of its halves is overwritten.
 void break_glyph_at(ScreenModel& s, int row, int column) {
+    if (column < 0 || column >= screen_columns) return;
     Cell& c = s.cells[row][column];
     if (c.part == cell_lead && column + 1 < screen_columns) {
         Cell& t = s.cells[row][column + 1];

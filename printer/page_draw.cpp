@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+constexpr double rule_overlap = 0.1;  // points, each side
 
 // Full-width forms of the half-width katakana U+FF61-U+FF9F.
 const char16_t full_kana[63] = {
@@ -79,8 +80,11 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
     if (g.index == 0) return false;
     double box_w = cells * d.grid.cell_w;
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, d.rule_width_scale * box_w / (f.rule_x1 - f.rule_x0),
-                            d.rule_height_scale * d.grid.line_h / (f.rule_y1 - f.rule_y0));
+    // Rules that fill their box reach a hair past it, into their neighbours,
+    // so no seam of light shows where two meet when the page is rasterised.
+    double w = d.rule_width_scale * box_w + (d.rule_width_scale >= 1 ? 2 * rule_overlap : 0);
+    double h = d.rule_height_scale * d.grid.line_h + (d.rule_height_scale >= 1 ? 2 * rule_overlap : 0);
+    cairo_matrix_init_scale(&m, w / (f.rule_x1 - f.rule_x0), h / (f.rule_y1 - f.rule_y0));
     double gx = (f.rule_x0 + f.rule_x1) / 2, gy = -(f.rule_y0 + f.rule_y1) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
     add_glyph(d, f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);

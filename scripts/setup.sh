@@ -23,3 +23,12 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi
+# The Japanese locales that are not UTF-8, for the terminal tests of EUC-JP and
+# Shift-JIS screens (skipped where they are missing).
+if [ "$(id -u)" -eq 0 ]; then
+  for pair in ja_JP.eucJP:EUC-JP ja_JP.SJIS:SHIFT_JIS; do
+    name=${pair%%:*}
+    locale -a 2>/dev/null | grep -qix "$name" ||
+      localedef -f "${pair#*:}" -i ja_JP "$name" --no-warnings=ascii 2>/dev/null || true
+  done
+fi

@@ -210,18 +210,85 @@ TEST_F(DosPaths, HostPathsInDosForm) {
     EXPECT_FALSE(host_to_dos_path("/usr/bin", buffer, 5));
 }
 
+TEST_F(DosPaths, HostPathsAreShownInCp932) {
+    const std::string nihongo = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // 日本語
+    const std::string smile = "\xf0\x9f\x98\x80" "dir";                     // no CP932 form
+    make_dir(nihongo);
+    make_dir(nihongo + "/" + smile);
+    make_dir(nihongo + "/" + smile + "/report-2026");
+    make_dir("a\\b");
+    ASSERT_EQ(dos_select_drive(4), 0);
+    struct Case {
+        std::string host;
+        std::string dos;
+    } cases[] = {
+        {root + "/" + nihongo, "D:\\\x93\xfa\x96\x7b\x8c\xea"},
+        // a component without a CP932 form is shown by its alias; long names stay whole
+        {root + "/" + nihongo + "/" + smile + "/report-2026", "D:\\\x93\xfa\x96\x7b\x8c\xea\\DIR~1\\report-2026"},
+        {root + "/a\\b", "D:\\A_B~1"},  // and so is one holding a backslash
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chdir(c.host.c_str()), 0) << c.host;
+        EXPECT_EQ(current_dir(), c.dos) << c.host;
+        char buffer[512];
+        ASSERT_TRUE(host_to_dos_path(c.host.c_str(), buffer, sizeof buffer)) << c.host;
+        EXPECT_EQ(std::string(buffer), c.dos);
+        EXPECT_EQ(translate(c.dos.c_str()), c.host);  // and the DOS form leads back
+        ASSERT_EQ(dos_change_dir("\\"), 0);
+        ASSERT_EQ(dos_change_dir(c.dos.c_str()), 0) << c.dos;
+        EXPECT_EQ(current_dir(), c.dos);
+    }
+    char name[13];
+    ASSERT_EQ(dos_listed_name(("D:\\" + std::string("\x93\xfa\x96\x7b\x8c\xea\\DIR~1\\report-2026")).c_str(), name,
+                              sizeof name), 0);
+    EXPECT_STREQ(name, "REPORT~1");
+    EXPECT_EQ(dos_listed_name("D:\\NOWHERE", name, sizeof name), -1);
+    EXPECT_EQ(dos_listed_name("D:\\", name, sizeof name), -1);
+}
+
+// The outcome of QXSET_DRIVES set to `setting`: "" when it was taken, else
+// the line on what is wrong.
+std::string drives_problem(const std::string& setting) {
+    setenv("QXSET_DRIVES", setting.c_str(), 1);
+    std::string problem;
+    bool taken = drives_init_from_environment(&problem);
+    unsetenv("QXSET_DRIVES");
+    return taken ? "" : problem;
+}
+
 TEST_F(DosPaths, DrivesFromTheEnvironment) {
     make_dir("E");
-    std::string setting = "D=" + root + ";e=" + root + "/E;F=relative;K=" + root +
-                          ";G=" + root + "/missing;garbage;;H" + root;
-    ASSERT_EQ(setenv("QXSET_DRIVES", setting.c_str(), 1), 0);
-    drives_init_from_environment();
-    unsetenv("QXSET_DRIVES");
+    ASSERT_EQ(drives_problem("D=" + root + ";;e=" + root + "/E;"), "");  // empty entries are skipped
     EXPECT_EQ(translate("D:\\"), root);
     EXPECT_EQ(translate("E:\\x"), root + "/E/x");
-    for (const char* refused : {"F:\\", "G:\\", "H:\\", "K:\\"}) EXPECT_EQ(translate(refused), "<refused>");
+    EXPECT_EQ(translate("F:\\"), "<refused>");
     EXPECT_EQ(dos_current_drive(), 3);
     EXPECT_EQ(translate("C:\\"), "/");
+}
+
+TEST_F(DosPaths, AMalformedDriveSettingIsNamedAndMapsNothing) {
+    make_file("FILE");
+    struct Case {
+        std::string entry;
+        const char* problem;
+    } cases[] = {
+        {"K=" + root, "the drive letter is not one of A to J"},
+        {"1=" + root, "the drive letter is not one of A to J"},
+        {"F=", "no directory after '='"},
+        {"F=relative/dir", "the directory is not an absolute path"},
+        {"G=" + root + "/missing", "the directory does not exist"},
+        {"G=" + root + "/FILE", "not a directory"},
+        {"garbage", "not of the form LETTER=/directory"},
+        {"H" + root, "not of the form LETTER=/directory"},
+    };
+    for (const Case& c : cases) {
+        // A good entry before the bad one is not kept either.
+        EXPECT_EQ(drives_problem("D=" + root + ";" + c.entry),
+                  "QXSET_DRIVES entry \"" + c.entry + "\": " + c.problem);
+        EXPECT_EQ(translate("D:\\"), "<refused>") << c.entry;
+    }
+    // Control bytes of the entry are not written to the terminal.
+    EXPECT_EQ(drives_problem("X\x1b[2J"), "QXSET_DRIVES entry \"X?[2J\": not of the form LETTER=/directory");
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // Find-first / find-next in the DOS view: order, the "." and ".." pair, the
-// 8.3 filter, attributes, sizes, dates, the attribute mask, critical errors.
+// 8.3 names and aliases, attributes, sizes, dates, the attribute mask, critical errors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/dos_dirs.hpp"
+#include "platform/host/files/dos_names.hpp"
+#include "platform/host/files/drives.hpp"
 #include "platform/host/files/faults.hpp"
 #include "tests/support/drive_fixture.hpp"
 
@@ -55,8 +59,8 @@ protected:
 
 TEST_F(Find, RootListsEntriesByNameWithoutThePair) {
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DOCS", "Gamma"}));
-    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "Gamma"}));
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DOCS", "GAMMA~1"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1"}));
 }
 
 TEST_F(Find, BelowTheRootThePairComesFirst) {
@@ -64,8 +68,8 @@ TEST_F(Find, BelowTheRootThePairComesFirst) {
     make_file("DOCS/AA.TXT");
     ASSERT_EQ(dos_change_dir("DOCS"), 0);
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{".", "..", "AA.TXT", "MEMO", "zz.txt"}));
-    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"AA.TXT", "zz.txt"}));
+              (std::vector<std::string>{".", "..", "AA.TXT", "MEMO", "ZZ~1.TXT"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"AA.TXT", "ZZ~1.TXT"}));
     ASSERT_EQ(dos_change_dir("MEMO"), 0);  // empty but for the pair
     std::vector<Listed> pair = list("*.*", dos_attr_directory);
     ASSERT_EQ(names(pair), (std::vector<std::string>{".", ".."}));
@@ -74,17 +78,71 @@ TEST_F(Find, BelowTheRootThePairComesFirst) {
     EXPECT_TRUE(list("*.*", 0).empty());
 }
 
-TEST_F(Find, OnlyNamesThatFit83InPrintableAsciiAreListed) {
-    const char* unfit[] = {
-        "toolongname.txt", "name.html", ".hidden", "a b.txt", "two.dots.x", "trail.", "x+y",
-        "caf\xc3\xa9.txt", "bad\x1b.txt", "bell\x07", "del\x7f", "semi;", "brack[t]",
+TEST_F(Find, EveryNameIsListedUnderIts83NameOrAnAlias) {
+    struct Case {
+        const char* host;    // the name on the disk (UTF-8)
+        const char* listed;  // the name DOS lists it by (CP932)
+    } cases[] = {
+        {"12345678.123", "12345678.123"},
+        {"A_B-C~1.$$$", "A_B-C~1.$$$"},
+        {"a_b-c~1.$$$", "A_B-C~~1.$$$"},  // lower case: DOS holds names in upper case
+        {"report-2026.txt", "REPORT~1.TXT"},
+        {"README.md", "README~1.MD"},
+        {"a b.txt", "AB~1.TXT"},
+        {"\xe6\x97\xa5\xe6\x9c\xac.TXT", "\x93\xfa\x96\x7b.TXT"},  // 日本.TXT fits 8.3 in CP932
+        {"\xef\xbd\xb6\xef\xbe\x85.TXT", "\xb6\xc5.TXT"},            // ｶﾅ.TXT
+        {"toolongname.txt", "TOOLON~1.TXT"},
+        {"name.html", "NAME~1.HTM"},
+        {".hidden", "HIDDEN~1"},
+        {"two.dots.x", "TWODOT~1.X"},
+        {"trail.", "TRAIL~1"},
+        {"x+y", "X_Y~1"},
+        {"caf\xc3\xa9.txt", "CAF~1.TXT"},  // é has no CP932 form
+        {"bad\x1b.txt", "BAD~1.TXT"},
+        {"semi;", "SEMI_~1"},
+        {"\xf0\x9f\x98\x80", "~1"},       // nothing of it has a CP932 form
     };
-    for (const char* name : unfit) make_file(name);
-    make_file("12345678.123");
-    make_file("A");
-    make_file("a_b-c~1.$$$");
-    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"12345678.123", "A", "A.B", "ALPHA.TXT",
-                                                                "a_b-c~1.$$$", "beta.txt", "Gamma"}));
+    for (const Case& c : cases) make_file(c.host);
+    std::vector<std::string> expected = {"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1"};
+    for (const Case& c : cases) expected.push_back(c.listed);
+    std::vector<std::string> listed = names(list("*.*", 0));
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return compare_folded(a.c_str(), b.c_str()) < 0; });
+    EXPECT_EQ(listed, expected);  // sorted by name without regard to case
+
+    // Each name leads back to its host entry, and so does the whole CP932 form.
+    DosFindData data{};
+    for (const Case& c : cases) {
+        std::string dos = std::string("D:\\") + c.listed;
+        char host_path[PATH_MAX];
+        ASSERT_TRUE(dos_to_host_path(dos.c_str(), host_path, sizeof host_path)) << c.listed;
+        EXPECT_EQ(std::string(host_path), host(c.host)) << c.listed;
+        EXPECT_EQ(dos_find_first(dos.c_str(), 0, &data), 0) << c.listed;
+        EXPECT_STREQ(data.name, c.listed);
+    }
+    make_dir("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80");  // 日本語のフォルダ
+    ASSERT_EQ(dos_change_dir("D:\\\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f"), 0);
+    char here[256];
+    ASSERT_EQ(dos_get_current_dir(here, sizeof here), 0);
+    EXPECT_STREQ(here, "D:\\\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f");
+    ASSERT_EQ(dos_change_dir("..\\\x93\xfa\x96\x7b\x8c\xea~1"), 0);  // and its alias
+    ASSERT_EQ(dos_get_current_dir(here, sizeof here), 0);
+    EXPECT_STREQ(here, "D:\\\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f");
+}
+
+TEST_F(Find, ThePairShowsEachDirectorysOwnTime) {
+    make_dir("DOCS/OLD");
+    timespec old_time[2] = {{0, UTIME_OMIT}, {1041757651, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host("DOCS/OLD").c_str(), old_time, 0), 0);
+    ASSERT_EQ(dos_change_dir("DOCS\\OLD"), 0);
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("*.*", dos_attr_directory, &data), 0);
+    ASSERT_STREQ(data.name, ".");
+    std::uint16_t this_date = data.date;
+    ASSERT_EQ(dos_find_next(&data), 0);
+    ASSERT_STREQ(data.name, "..");
+    EXPECT_EQ(this_date >> 9, 2003 - 1980);
+    EXPECT_NE(data.date, this_date);  // DOCS was changed just now
 }
 
 TEST_F(Find, AttributesAndTheAttributeMask) {
@@ -100,8 +158,8 @@ TEST_F(Find, AttributesAndTheAttributeMask) {
         const char* name;
         int attrib;
     } expected[] = {
-        {"A.B", 0x20},    {"ALPHA.TXT", 0x20}, {"beta.txt", 0x20}, {"DANGLE", 0x05},  // a link to nowhere: nothing to write
-        {"DIRLINK", 0x10}, {"DOCS", 0x10},     {"Gamma", 0x20},    {"LINK", 0x20},
+        {"A.B", 0x20},    {"ALPHA.TXT", 0x20}, {"BETA~1.TXT", 0x20}, {"DANGLE", 0x05},  // a link to nowhere: nothing to write
+        {"DIRLINK", 0x10}, {"DOCS", 0x10},     {"GAMMA~1", 0x20},    {"LINK", 0x20},
         {"LOCKED", 0x11}, {"PIPE", 0x04},      {"RO.TXT", 0x21},
     };
     std::vector<Listed> all = list("*.*", dos_attr_directory | dos_attr_system | dos_attr_hidden);
@@ -112,10 +170,10 @@ TEST_F(Find, AttributesAndTheAttributeMask) {
     }
     // Directories only with the directory bit; system entries never without theirs.
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DIRLINK", "DOCS", "Gamma",
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DIRLINK", "DOCS", "GAMMA~1",
                                         "LINK", "LOCKED", "RO.TXT"}));
     EXPECT_EQ(names(list("*.*", 0)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "Gamma", "LINK", "RO.TXT"}));
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1", "LINK", "RO.TXT"}));
 }
 
 TEST_F(Find, SizeDateAndTime) {
@@ -148,9 +206,9 @@ TEST_F(Find, SizeDateAndTime) {
 
 TEST_F(Find, PatternsAndPlaces) {
     make_file("DOCS/NOTE.TXT");
-    EXPECT_EQ(names(list("*.TXT", 0)), (std::vector<std::string>{"ALPHA.TXT", "beta.txt"}));
+    EXPECT_EQ(names(list("*.TXT", 0)), (std::vector<std::string>{"ALPHA.TXT", "BETA~1.TXT"}));
     EXPECT_EQ(names(list("?.*", 0)), (std::vector<std::string>{"A.B"}));
-    EXPECT_EQ(names(list("*", 0)), (std::vector<std::string>{"Gamma"}));  // no extension
+    EXPECT_EQ(names(list("*", 0)), (std::vector<std::string>{"GAMMA~1"}));  // no extension
     EXPECT_EQ(names(list("D:\\DOCS\\*.*", dos_attr_directory)),
               (std::vector<std::string>{".", "..", "MEMO", "NOTE.TXT"}));
     EXPECT_EQ(names(list("d:docs/*.*", 0)), (std::vector<std::string>{"NOTE.TXT"}));
@@ -181,7 +239,7 @@ TEST_F(Find, AFaultedStepCallsTheHandlerYetAnswersSuccess) {
         seen.push_back(data.name);
         errors_at_step.push_back(critical_errors);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"A.B", "ALPHA.TXT", "beta.txt", "DOCS", "Gamma"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DOCS", "GAMMA~1"}));
     EXPECT_EQ(errors_at_step, (std::vector<int>{0, 0, 1, 1, 1}));  // during the third step only
 
     // Past the last entry a faulted step still answers 0, with nothing in it.

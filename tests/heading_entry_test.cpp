@@ -142,4 +142,23 @@ TEST_F(HeadingEntry, AStoredTextWithNoNulIsShownAndEditedWithinTheBox) {
     EXPECT_EQ(sim::text_at(36, 16, 40), std::string(38, 'Q') + "  ");
 }
 
+TEST_F(HeadingEntry, AControlByteInALoadedTextTakesOneColumnAndStaysStored) {
+    // Loaded from a file: a tab, a carriage return and an escape sequence inside the text.
+    const char loaded[] = "a\tb\r\x1b[2Jc";
+    set_text(0, loaded);
+    sim::reset();
+    push_script(typed("x"));
+    sim::run([] { enter_heading(1); });  // runs dry inside the editor
+    EXPECT_EQ(sim::text_at(36, 4, 39), "a?b??[2Jcx" + blanks(29));
+    EXPECT_EQ(sim::screen().cursor_column, 36 + 10);
+    EXPECT_EQ(sim::screen().cursor_row, 4);
+    EXPECT_EQ(sim::screen().clears, 0u);
+    EXPECT_STREQ(current_options.headings[0].text, loaded);
+
+    run_heading(1, typed("x") + Script{key_esc});
+    EXPECT_EQ(sim::text_at(36, 4, 39), "a?b??[2Jc" + blanks(30));
+    EXPECT_EQ(sim::cell(75, 4).byte, ' ');
+    EXPECT_STREQ(current_options.headings[0].text, loaded);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // with the remembered name, and finding that name again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -49,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatName,
                                            NameCase{"x", "x           "},
                                            // bytes that are not printable ASCII never reach the screen
                                            NameCase{"\x1b[2J.TXT", "?[2J    .TXT"},
-                                           NameCase{"\x83\x41\x07.\x7f", "?A?     .?  "}));
+                                           NameCase{"\x07\x41\x80.\x7f", "?A?     .?  "},
+                                           // CP932 names are shown as they are; a lead byte
+                                           // without its second byte is not
+                                           NameCase{"\x93\xfa\x96\x7b.TXT", "\x93\xfa\x96\x7b    .TXT"},
+                                           NameCase{"\xb6\xc5\x81\x5c.\x95\x5c", "\xb6\xc5\x81\x5c    .\x95\x5c "},
+                                           NameCase{"AB\x93.TXT", "AB?     .TXT"}));
 
 TEST(FillEntry, MakesTheStampAndCopiesTheResult) {
     DosFindData r{};
@@ -118,22 +126,41 @@ TEST(ReadDirectory, ASubdirectoryWithNothingElseIsJustThePair) {
     EXPECT_EQ(start_cursor, 1);
 }
 
+TEST(ReadDirectory, ThePairShowsEachDirectorysOwnDateAndTime) {
+    LauncherDrive d;
+    d.make_dir("OLD");
+    d.make_dir("OLD/SUB");
+    d.make_dir("OLD/SUB/DEEPER");  // changes SUB's time; then OLD's and SUB's are set apart
+    timespec old_times[2] = {{0, UTIME_OMIT}, {1041757651, 0}};       // 2003
+    timespec newer_times[2] = {{0, UTIME_OMIT}, {1300000000, 0}};     // 2011
+    ASSERT_EQ(utimensat(AT_FDCWD, d.dir.file("OLD").c_str(), old_times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, d.dir.file("OLD/SUB").c_str(), newer_times, 0), 0);
+    LauncherDrive::start_in("D:\\OLD\\SUB");
+    ASSERT_EQ(read_directory(), 3);
+    EXPECT_EQ(+file_table[0].kind, 3);
+    EXPECT_EQ(std::string(file_table[0].stamp, 3), "11/");  // this directory: SUB
+    EXPECT_EQ(+file_table[1].kind, 2);
+    EXPECT_EQ(std::string(file_table[1].stamp, 3), "03/");  // the parent: OLD
+    EXPECT_STREQ(file_table[0].name, "..");
+    EXPECT_STREQ(file_table[1].name, "..");
+}
+
 TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
     LauncherDrive d;
     d.make_file("b.txt");
     d.make_dir("ZDIR");
     d.make_file("A.TXT");
     d.make_dir("adir");
-    d.make_file("a-very-long-name.text");  // no short name: not listed
+    d.make_file("a-very-long-name.text");  // listed under its alias
     LauncherDrive::start_in("D:\\");
     start_cursor = 7;
     file_table[3].marked = 1;
     std::uint16_t count = read_directory();
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(count, 5);
     EXPECT_EQ(start_cursor, 0);
-    const char* names[] = {"adir", "ZDIR", "A.TXT", "b.txt"};
-    const int kinds[] = {1, 1, 0, 0};
-    for (std::uint16_t i = 0; i < 4; ++i) {
+    const char* names[] = {"ADIR~1", "ZDIR", "A-VERY~1.TEX", "A.TXT", "B~1.TXT"};
+    const int kinds[] = {1, 1, 0, 0, 0};
+    for (std::uint16_t i = 0; i < 5; ++i) {
         EXPECT_EQ(name_of(i), names[i]);
         EXPECT_EQ(+file_table[i].kind, kinds[i]);
         EXPECT_EQ(+file_table[i].marked, 0);
@@ -206,8 +233,7 @@ TEST_P(ReadDirectoryCriticalError, SkipsThatResultAndGoesOn) {
     d.make_file("SUB/A.TXT");
     d.make_file("SUB/B.TXT");
     LauncherDrive::start_in("D:\\SUB");
-    // Directory pass: ".", "..", A.TXT, B.TXT, ONE, TWO, end (steps 1-7);
-    // file pass: A.TXT, B.TXT, end (steps 8-10).
+    // One pass: ".", "..", A.TXT, B.TXT, ONE, TWO, end (steps 1-7).
     fault_arm(FaultPoint::find_step, c.nth);
     std::uint16_t count = read_directory();
     EXPECT_EQ(count, c.count);
@@ -216,15 +242,15 @@ TEST_P(ReadDirectoryCriticalError, SkipsThatResultAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadDirectoryCriticalError,
                          ::testing::Values(FaultCase{0, "", 6}, FaultCase{2, "..", 4}, FaultCase{5, "ONE", 5},
-                                           FaultCase{8, "A.TXT", 5}, FaultCase{9, "B.TXT", 5}));
+                                           FaultCase{3, "A.TXT", 5}, FaultCase{4, "B.TXT", 5}));
 
 TEST(ReadDirectory, ACriticalErrorOnAnEmptyAnswerAddsNothing) {
     LauncherDrive d;
     d.make_file("A.TXT");
     LauncherDrive::start_in("D:\\");
-    // Steps: A.TXT, end (directory pass); A.TXT, then the failing step that
-    // answers 0 with nothing in it, then the end.
-    fault_arm(FaultPoint::find_step, 4);
+    // Steps: A.TXT, then the failing step that answers 0 with nothing in it,
+    // then the end.
+    fault_arm(FaultPoint::find_step, 2);
     EXPECT_EQ(read_directory(), 1);
     EXPECT_EQ(name_of(0), "A.TXT");
 }
@@ -290,7 +316,7 @@ TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
     }
 }
 
-TEST(ChangeDir, ANameTooLongToRememberIsNotRemembered) {
+TEST(ChangeDir, ADirectoryWithALongNameIsRememberedUnderItsAlias) {
     LauncherDrive d;
     std::string long_name(70, 'n');
     d.make_dir(long_name);
@@ -301,7 +327,12 @@ TEST(ChangeDir, ANameTooLongToRememberIsNotRemembered) {
     std::strcpy(remembered_dir, "OLD");
     change_dir(1);
     EXPECT_STREQ(cwd_path, "D:\\");
-    EXPECT_EQ(remembered_dir[0], '\0');
+    EXPECT_STREQ(remembered_dir, "NNNNNN~1");
+    entry_count = read_directory();
+    std::uint16_t top = 5, cursor = 6;
+    locate_remembered(top, cursor);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(cursor, 0);
 }
 
 TEST(ChangeDir, AVeryLongPathIsHandledWhole) {

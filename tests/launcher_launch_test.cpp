@@ -211,6 +211,42 @@ TEST(Launch, ACommandLineOverTheLimitFails) {
     EXPECT_EQ(sim::text_at(70, 2, 4), "  15");  // the marks stay
 }
 
+TEST(Launch, TheChildGetsTheHostNamesOfAliasesAndJapaneseNames) {
+    LauncherDrive d;
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac.TXT";  // 日本.TXT, listed in CP932
+    make_files(d, {"report-2026.txt", nihon, "A.TXT", "a b.txt"});
+    LauncherDrive::start_in("D:\\");
+    // Listed: A.TXT, AB~1.TXT, REPORT~1.TXT, 日本.TXT.
+    ASSERT_EQ(read_directory(), 4);
+    EXPECT_STREQ(file_table[1].name, "AB~1.TXT");
+    EXPECT_STREQ(file_table[2].name, "REPORT~1.TXT");
+    EXPECT_STREQ(file_table[3].name, "\x93\xfa\x96\x7b.TXT");
+    SeenByChild* seen = install_child();
+    sim::push_keys({key_down, key_space, key_space, key_space});
+    push_print();
+    run_selector();
+    ASSERT_EQ(sim::child_runs().size(), 1u);
+    EXPECT_EQ(seen->argv, (std::vector<std::string>{"QXW.EXE", option_text(), "a b.txt", "report-2026.txt", nihon}));
+}
+
+TEST(Launch, TheLimitCountsTheHostNamesPassed) {
+    LauncherDrive d;
+    // Eight names listed in 12 characters (1 + 11 + 8 x 13 = 116 would pass)
+    // are 18 on the disk: 1 + 11 + 8 x 19 = 164 characters.
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) names.push_back("long-name-" + std::to_string(10 + i) + ".txt");
+    make_files(d, names);
+    LauncherDrive::start_in("D:\\");
+    install_child();
+    for (int i = 0; i < 8; ++i) sim::push_key(key_space);
+    sim::push_key(key_f(6));
+    sim::push_key(key_enter);
+    sim::push_pause();
+    EXPECT_TRUE(sim::run([] { file_selector(); }));
+    EXPECT_TRUE(sim::child_runs().empty());
+    EXPECT_EQ(sim::text_at(24, 11, 32), "┃    実行に失敗しました。    ┃"_sj);
+}
+
 TEST(Launch, TheConfirmationBoxAsksFirst) {
     LauncherDrive d;
     make_files(d, {"A.TXT"});

@@ -19,7 +19,11 @@
 int main() {
     static char host_path[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
-    drives_init_from_environment();
+    std::string drives_problem;
+    if (!drives_init_from_environment(&drives_problem)) {
+        std::fprintf(stderr, "qxset: %s\n", drives_problem.c_str());
+        return 2;
+    }
     static char dos_path[512];
     std::string problem = "cannot tell where its executable lies";
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof host_path) ||

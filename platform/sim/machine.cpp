@@ -3,6 +3,7 @@
 
 #include "platform/console_io.hpp"
 #include "platform/dos_programs.hpp"
+#include "platform/host/files/drives.hpp"
 #include "platform/sim/sim.hpp"
 
 namespace {
@@ -147,9 +148,12 @@ void bios_set_cursor_shape(int start_line, int end_line) {
 int dos_exec(const char* program, char* const argv[]) {
     (void)program;
     Machine& m = machine();
-    if (!m.child || dos_command_tail_length(argv) > 125) return -1;
-    std::vector<std::string> args;
-    for (char* const* a = argv; *a; ++a) args.emplace_back(*a);
+    if (!m.child) return -1;
+    // As on the host: the child is given the host names of the files.
+    HostArguments host;
+    host_arguments(argv, &host);
+    if (dos_command_tail_length(host.argv.data()) > 125) return -1;
+    std::vector<std::string> args = host.texts;
     m.runs.push_back({args});
     m.child(args);
     return 0;

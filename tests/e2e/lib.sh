@@ -23,9 +23,12 @@ e2e_need() {  # command...
         command -v "$command" >/dev/null || { echo "skipped: $command is not installed"; exit 77; }
     done
 }
-e2e_cleanup() {
+e2e_cleanup_server() {  # the tmux server on $socket and its socket file
     tmux -L "$socket" kill-server 2>/dev/null || true
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+}
+e2e_cleanup() {
+    e2e_cleanup_server
     rm -rf "$work"
 }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

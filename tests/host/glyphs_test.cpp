@@ -64,7 +64,7 @@ TEST_F(GlyphsInUtf8, CellsMapToGlyphsAndFillers) {
     }
 }
 
-TEST(Glyphs, TerminalWidthDecidesTheFiller) {
+TEST_F(GlyphsInUtf8, TerminalWidthDecidesTheFiller) {
     ScreenModel s = screen_with("\x8a\xbf");
     CellGlyph narrow = cell_glyph(s.cells[0], 0, always_narrow);
     EXPECT_EQ(narrow.glyph, 0x6F22u);
@@ -110,7 +110,7 @@ TEST(Glyphs, ShownCodesTypeBackAsThemselves) {
     }
 }
 
-TEST(Glyphs, PlainTextKeepsALeadByteAcrossWrites) {
+TEST_F(GlyphsInUtf8, PlainTextKeepsALeadByteAcrossWrites) {
     int lead = -1;
     char32_t out[8];
     const unsigned char first[] = {'A', 0x93};

@@ -1,9 +1,13 @@
 // Running QXW.EXE on the host: where it is looked for, the ownership rule in
-// the current directory, the argument vector, the memory on descriptor 3 that
+// the current directory (also against someone swapping names meanwhile and
+// against links leading through someone else's links), the argument vector, the memory on descriptor 3 that
 // the child reads but cannot change, and the signals around the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -113,6 +117,28 @@ TEST_F(HostExec, TheChildGetsTheArgumentsAndReadsTheLiveRecord) {
     EXPECT_EQ(current_options.copies, 3);
 }
 
+TEST_F(HostExec, TheChildGetsTheHostNamesOfTheFilesNamed) {
+    ASSERT_EQ(symlink(QXW_TEST_CHILD, (path_dir + "/QXW.EXE").c_str()), 0);
+    const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac.TXT";  // 日本.TXT
+    for (const std::string& name : {std::string("report-2026.txt"), nihon, std::string("README.TXT")})
+        write_host_file(cwd + "/" + name, "x");
+    ASSERT_EQ(exec({"QXW.EXE", "/\x1b" "0", "REPORT~1.TXT", "\x93\xfa\x96\x7b.TXT", "readme.txt", "MISSING.TXT",
+                    "..\\REPORT~1.TXT"}),
+              0);
+    auto r = read_record(record);
+    EXPECT_EQ(r["argc"], "7");
+    EXPECT_EQ(r["argv1"], hex("/\x1b" "0"));
+    EXPECT_EQ(r["argv2"], hex("report-2026.txt"));  // an alias: the name it stands for
+    EXPECT_EQ(r["argv3"], hex(nihon));              // a CP932 name: the name on the disk
+    EXPECT_EQ(r["argv4"], hex("README.TXT"));
+    EXPECT_EQ(r["argv5"], hex("MISSING.TXT"));      // names nothing: as given
+    EXPECT_EQ(r["argv6"], hex("..\\REPORT~1.TXT"));  // not a bare name: as given
+
+    // The limit counts the name passed: 1 + 130 characters are too many.
+    write_host_file(cwd + "/" + std::string(130, 'n'), "x");
+    EXPECT_EQ(exec({"QXW.EXE", "NNNNNN~1"}), -1);
+}
+
 struct PlaceCase {
     const char* what;
     bool in_cwd;
@@ -185,6 +211,63 @@ TEST_F(HostExec, TheExitCodeIsNotLookedAtAndSignalsAreIgnoredMeanwhile) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);  // put back as it was
     sigaction(SIGQUIT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// Someone else, as far as the ownership rule goes: a user id with no entry
+// of its own, which only a test running as root can hand files to.
+constexpr uid_t other_user = 54321;
+
+TEST_F(HostExec, ALinkOfYoursThroughSomeoneElsesLinkIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to give a link away";
+    install(temp.path, "decoy", "decoy");
+    std::string theirs = temp.file("theirs");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(symlink((temp.path + "/decoy").c_str(), (theirs + "/next").c_str()), 0);
+    ASSERT_EQ(lchown((theirs + "/next").c_str(), other_user, other_user), 0);
+    ASSERT_EQ(symlink("../theirs/next", (cwd + "/QXW.EXE").c_str()), 0);
+    EXPECT_EQ(exec({"QXW.EXE"}), -1);
+    EXPECT_EQ(who_ran(), "");
+
+    // The same way through links of the user's own leads to the program.
+    ASSERT_EQ(unlink((theirs + "/next").c_str()), 0);
+    ASSERT_EQ(symlink("../decoy", (theirs + "/next").c_str()), 0);
+    EXPECT_EQ(exec({"QXW.EXE"}), 0);
+    EXPECT_EQ(who_ran(), "decoy");
+}
+
+// The directory shown belongs to someone else, who keeps swapping a file of
+// theirs and a link of theirs to a program of root's under the name QXW.EXE.
+// Neither may ever run, however the swaps fall between looking and opening.
+TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    install(temp.path, "decoy", "decoy");
+    ASSERT_EQ(chown(cwd.c_str(), other_user, other_user), 0);
+    int shown = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(shown, 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        if (setgid(other_user) != 0 || setuid(other_user) != 0) _exit(1);
+        int file = openat(shown, "QXW.EXE", O_WRONLY | O_CREAT | O_EXCL, 0755);
+        if (file < 0 || write(file, "#!/bin/sh\n", 10) != 10 || close(file) != 0) _exit(1);
+        if (symlinkat((temp.path + "/decoy").c_str(), shown, "spare") != 0) _exit(1);
+        if (write(ready[1], "", 1) != 1) _exit(1);
+        for (;;) renameat2(shown, "QXW.EXE", shown, "spare", RENAME_EXCHANGE);
+    }
+    close(ready[1]);
+    char byte;
+    bool swapping = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    int started = 0;
+    for (int run = 0; swapping && run < 3000; ++run)
+        if (exec({"QXW.EXE"}) == 0) ++started;
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    close(shown);
+    ASSERT_TRUE(swapping) << "the swapping process did not start";
+    EXPECT_EQ(started, 0);
 }
 
 }  // namespace

@@ -196,6 +196,10 @@ TEST(Layout, AnyRecordValuesClamped) {
     c = clamp_to_form(o);
     EXPECT_EQ(c.chars_per_line, 500);
     EXPECT_EQ(c.slant_angle, 60);
+    for (auto [given, read] : {std::pair{100, 120}, {250, 240}, {280, 300}, {400, 360}, {300, 300}, {0, 0}}) {
+        o.slant_angle = static_cast<std::uint16_t>(given);
+        EXPECT_EQ(clamp_to_form(o).slant_angle, read) << given;
+    }
     EXPECT_EQ(c.first_page_number, 1);
     EXPECT_EQ(c.headings[2].position, 3);
 }

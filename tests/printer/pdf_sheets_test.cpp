@@ -93,7 +93,11 @@ TEST(PdfSheets, EachTypefaceEmbeddedAsSubsetAndTextExtracts) {
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         keep(pdf, "typeface" + std::to_string(c.typeface) + ".pdf");
         std::string fonts = command_output("pdffonts " + shell_quoted(pdf));
-        EXPECT_NE(fonts.find(c.font), std::string::npos) << c.typeface << "\n" << fonts;
+        // Named after a subset tag, embedded, a subset, with a Unicode map.
+        std::size_t at = fonts.find(c.font);
+        ASSERT_NE(at, std::string::npos) << c.typeface << "\n" << fonts;
+        std::string line = fonts.substr(at, fonts.find('\n', at) - at);
+        EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
         std::string text = text_of(pdf);
         EXPECT_NE(text.find(sample[0]), std::string::npos) << c.typeface << "\n" << text;
     }
@@ -244,7 +248,9 @@ TEST(PdfSheets, FullWidthFormsStillReadAsTheSingleByteCharacters) {
     OptionBlock options = plain_options();
     options.ank_font = 1;
     options.chars_per_line = 60;
-    LogicalPage page = page_of({"ABC xyz 123", "ｶﾀｶﾅ"});
+    // The full-width forms of the file itself share the glyphs and still
+    // read as full-width.
+    LogicalPage page = page_of({"ABC xyz 123", "ｶﾀｶﾅ", "ＡＢＣ カタカナ"});
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), error;
     ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
@@ -253,6 +259,8 @@ TEST(PdfSheets, FullWidthFormsStillReadAsTheSingleByteCharacters) {
     const Word* abc = find_word(words, "ABC");
     ASSERT_NE(abc, nullptr) << text_of(pdf);
     EXPECT_NE(find_word(words, "ｶﾀｶﾅ"), nullptr) << text_of(pdf);
+    EXPECT_NE(find_word(words, "ＡＢＣ"), nullptr) << text_of(pdf);
+    EXPECT_NE(find_word(words, "カタカナ"), nullptr) << text_of(pdf);
     double cell = (205 - 10) * mm / (60 + 7);
     EXPECT_NEAR(abc->x1 - abc->x0, 3 * cell, cell / 2);  // each in its one cell
 }
@@ -316,6 +324,75 @@ TEST(PdfSheets, MarginsThatLeaveNoRoomAreRefused) {
     EXPECT_FALSE(write_pdf(dir.file("out.pdf"), options, {{&page, nullptr}}, error));
     EXPECT_EQ(error, "the margins leave no room on the paper");
     EXPECT_TRUE(dir.names().empty());
+}
+
+// A grey raster of page 1.
+struct Raster {
+    int w = 0, h = 0;
+    std::string pixels;
+    bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * w + x)]) < 128; }
+};
+
+Raster raster_of(const std::string& pdf, int dpi, ScratchDir& dir) {
+    std::string base = dir.file("raster");
+    command_output("pdftoppm -gray -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile " + shell_quoted(pdf) + " " +
+                   shell_quoted(base));
+    std::ifstream in(base + ".pgm", std::ios::binary);
+    Raster r;
+    std::string magic;
+    int max = 0;
+    in >> magic >> r.w >> r.h >> max;
+    in.get();
+    r.pixels.assign(static_cast<std::size_t>(r.w * r.h), '\xff');
+    in.read(r.pixels.data(), static_cast<std::streamsize>(r.pixels.size()));
+    return r;
+}
+
+// Light pixels between the first and the last dark one along the darkest row
+// (or column) of a band: 0 when the rules there join into one line.
+int gaps_along(const Raster& r, int from, int to, bool rows) {
+    int best = -1, best_count = -1;
+    for (int i = from; i < to; ++i) {
+        int count = 0;
+        for (int j = 0; j < (rows ? r.w : r.h); ++j) count += rows ? r.dark(j, i) : r.dark(i, j);
+        if (count > best_count) best = i, best_count = count;
+    }
+    int first = -1, last = -1, light = 0;
+    for (int j = 0; j < (rows ? r.w : r.h); ++j)
+        if (rows ? r.dark(j, best) : r.dark(best, j)) (first < 0 ? first : last) = j, last = j;
+    for (int j = first; j >= 0 && j <= last; ++j) light += !(rows ? r.dark(j, best) : r.dark(best, j));
+    return light;
+}
+
+// Box-drawing characters at 100 % join across and down; at 50 % they do not
+// (which shows the check sees gaps where there are some).
+TEST(PdfSheets, RulesJoinAtFullSize) {
+    struct Case {
+        unsigned width_pct, height_pct;
+        bool joined_across, joined_down;
+    } cases[] = {{100, 100, true, true}, {50, 100, false, true}, {100, 50, true, false}, {150, 150, true, true}};
+    const std::vector<std::string> table = {"┌────────┐", "│　　　　　　　　│", "│　　　　　　　　│", "└────────┘"};
+    for (const Case& c : cases) {
+        OptionBlock options = plain_options();
+        options.line_number_print = 1;
+        options.chars_per_line = 40;
+        options.lines_per_page = 20;
+        options.rule_width_pct = static_cast<std::uint16_t>(c.width_pct);
+        options.rule_height_pct = static_cast<std::uint16_t>(c.height_pct);
+        ScratchDir dir;
+        LogicalPage page = page_of(table);
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 300;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double px = dpi / 72.0, line_h = (297 - 10) * mm / 20, cell_w = (210 - 15) * mm / 40;
+        int top_line_from = static_cast<int>(5 * mm * px), top_line_to = static_cast<int>((5 * mm + line_h) * px);
+        int left_from = static_cast<int>(10 * mm * px), left_to = static_cast<int>((10 * mm + 2 * cell_w) * px);
+        EXPECT_EQ(gaps_along(r, top_line_from, top_line_to, true) == 0, c.joined_across)
+            << c.width_pct << " " << c.height_pct;
+        EXPECT_EQ(gaps_along(r, left_from, left_to, false) == 0, c.joined_down) << c.width_pct << " " << c.height_pct;
+    }
 }
 
 }  // namespace

@@ -175,6 +175,40 @@ TEST(RenderDocument, AFullDiskLeavesNoFileBehind) {
     EXPECT_TRUE(dir.names().empty());
 }
 
+// Any record a file may hold gives a whole PDF, or no file and the one
+// message of margins that leave no room.
+TEST(RenderDocument, AnyRecordRendersOrSaysWhyNot) {
+    SourceText text = layout_test::utf8_text("┌─┐\n│日│ abc\t\x01\f└─┘ ｶﾅ\n");
+    std::vector<OptionBlock> records;
+    OptionBlock zeros, ones;
+    std::memset(&zeros, 0, sizeof zeros);
+    std::memset(&ones, 0xFF, sizeof ones);
+    records.push_back(zeros);
+    records.push_back(ones);
+    unsigned seed = 12345;
+    for (int i = 0; i < 30; ++i) {
+        OptionBlock random;
+        auto* bytes = reinterpret_cast<unsigned char*>(&random);
+        for (std::size_t b = 0; b < sizeof random; ++b) {
+            seed = seed * 1103515245u + 12345u;
+            bytes[b] = static_cast<unsigned char>(seed >> 16);
+        }
+        records.push_back(random);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ScratchDir dir;
+        std::string pdf = dir.file("out.pdf"), error;
+        RenderReport report;
+        bool ok = render({&text}, records[i], 1, pdf, report, error);
+        if (ok) {
+            EXPECT_GE(page_count(pdf), 1) << i;
+        } else {
+            EXPECT_EQ(error, "the margins leave no room on the paper") << i;
+            EXPECT_TRUE(dir.names().empty()) << i;
+        }
+    }
+}
+
 // A real full disk: a tmpfs of 64 KiB holding an older PDF, where the
 // machine lets a test mount one.
 TEST(RenderDocument, ARealFullDiskKeepsTheOldPdf) {

@@ -5,7 +5,6 @@
 // process's own; the other drives keep theirs here as host paths.
 #include "platform/host/files/drives.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_dirs.hpp"
+#include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/dos_view.hpp"
 
 namespace {
@@ -47,12 +47,6 @@ DriveTable& table() {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_folded(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (fold(*a) != fold(*b)) return false;
-    return *a == *b;
-}
 
 bool process_cwd(std::string* out) {
     char buffer[4096];
@@ -102,23 +96,15 @@ std::string host_of(const std::string& root, const std::vector<std::string>& par
     return host;
 }
 
-// The name a component stands for in `directory`: the exact name when it
-// exists, else the case-insensitive match (the first in byte order when
-// several match). False when neither exists; the name is then taken as given.
+// The host name a DOS component stands for in `directory`: the exact name
+// when it exists, else the entry listed under it or whose whole CP932 form it
+// is (exactly, else without regard to case). False when none exists; the
+// name is then taken as given.
 bool match_component(const std::string& directory, const std::string& name, std::string* found) {
     struct stat status;
     *found = name;
     if (lstat(join_host(directory, name).c_str(), &status) == 0) return true;
-    DIR* listing = opendir(directory.c_str());
-    if (!listing) return false;
-    bool matched = false;
-    while (const dirent* entry = readdir(listing)) {
-        if (!same_folded(entry->d_name, name.c_str())) continue;
-        if (!matched || std::strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-        matched = true;
-    }
-    closedir(listing);
-    return matched;
+    return host_name_for(directory, name, found);
 }
 
 // The current directory of a drive as components below its root.
@@ -131,23 +117,22 @@ std::vector<std::string> drive_cwd_parts(int drive) {
     return parts;
 }
 
-// A host name fits a DOS path when it holds no backslash; control bytes are
-// refused too where asked (argument 0 is printed as it stands), while the
-// current directory keeps them so that the utility can go back into it (its
-// Path= line shows them as '?').
-bool fits_dos_path(const std::string& part, bool controls_allowed) {
-    for (unsigned char c : part)
-        if (c == '\\' || (!controls_allowed && (c < 0x20 || c == 0x7F))) return false;
-    return true;
-}
-
+// A component of a DOS path in CP932 (an alias where the host name has no
+// CP932 form or holds a backslash). Control bytes are refused where asked
+// (argument 0 is printed as it stands), while the current directory keeps them
+// so that the utility can go back into it (its Path= line shows them as '?').
 bool put_dos_form(int drive, const std::vector<std::string>& parts, char* dos_path, unsigned size,
                   bool controls_allowed = false) {
     std::string text = {static_cast<char>('A' + drive), ':', '\\'};
+    std::string directory = table().drives[drive].root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!fits_dos_path(parts[i], controls_allowed)) return false;
+        std::string part = dos_component(directory, parts[i]);
+        if (part.empty()) return false;
+        for (unsigned char c : part)
+            if (!controls_allowed && (c < 0x20 || c == 0x7F)) return false;
         if (i > 0) text += '\\';
-        text += parts[i];
+        text += part;
+        directory = join_host(directory, parts[i]);
     }
     if (text.size() + 1 > size) return false;
     std::memcpy(dos_path, text.c_str(), text.size() + 1);
@@ -157,6 +142,20 @@ bool put_dos_form(int drive, const std::vector<std::string>& parts, char* dos_pa
 bool is_directory(const std::string& host) {
     struct stat status;
     return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What is wrong with one "D=/directory" entry of QXSET_DRIVES ("" when nothing).
+std::string drive_entry_problem(const std::string& entry) {
+    if (entry.size() < 2 || entry[1] != '=') return "not of the form LETTER=/directory";
+    char letter = fold(entry[0]);
+    if (letter < 'A' || letter >= 'A' + drive_count) return "the drive letter is not one of A to J";
+    std::string directory = entry.substr(2);
+    if (directory.empty()) return "no directory after '='";
+    if (directory[0] != '/') return "the directory is not an absolute path";
+    struct stat status;
+    if (stat(directory.c_str(), &status) != 0) return "the directory does not exist";
+    if (!S_ISDIR(status.st_mode)) return "not a directory";
+    return "";
 }
 
 }  // namespace
@@ -180,7 +179,7 @@ bool dos_locate(const char* dos_path, DosLocation* where) {
     while (*p) {
         while (is_separator(*p)) ++p;
         const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
+        while (*end && !is_separator(*end)) end += is_cp932_lead(static_cast<unsigned char>(*end)) && end[1] ? 2 : 1;
         std::string part(p, static_cast<std::size_t>(end - p));
         p = end;
         if (part.empty() || part == ".") continue;
@@ -203,10 +202,10 @@ const char* drive_root(int drive) {
     return table().drives[drive].root.c_str();
 }
 
-void drives_init_from_environment() {
+bool drives_init_from_environment(std::string* problem) {
     dos_reset_drives();
     const char* setting = std::getenv("QXSET_DRIVES");
-    if (!setting) return;
+    if (!setting) return true;
     std::string text = setting;
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -214,13 +213,19 @@ void drives_init_from_environment() {
         if (end == std::string::npos) end = text.size();
         std::string entry = text.substr(at, end - at);
         at = end + 1;
-        // "D=/mnt/usb": a letter A-J, '=', an absolute path to a directory.
-        if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
-        char letter = fold(entry[0]);
-        if (letter < 'A' || letter >= 'A' + drive_count) continue;
-        std::string directory = entry.substr(2);
-        if (is_directory(directory)) dos_map_drive(letter, directory.c_str());
+        if (entry.empty()) continue;
+        std::string what = drive_entry_problem(entry);
+        if (!what.empty()) {
+            std::string shown = entry;
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+            *problem = "QXSET_DRIVES entry \"" + shown + "\": " + what;
+            dos_reset_drives();
+            return false;
+        }
+        dos_map_drive(entry[0], entry.c_str() + 2);
     }
+    return true;
 }
 
 void dos_map_drive(char letter, const char* host_directory) {
@@ -300,6 +305,24 @@ int dos_get_current_dir(char* buffer, unsigned size) {
     return 0;
 }
 
+int dos_listed_name(const char* path, char* name, unsigned size) {
+    DosLocation where;
+    if (size > 0) name[0] = '\0';
+    if (!dos_locate(path, &where) || where.at_root) return -1;
+    std::size_t slash = where.host.rfind('/');
+    std::string directory = slash == 0 ? "/" : where.host.substr(0, slash);
+    std::string host_name = where.host.substr(slash + 1);
+    std::vector<NamedEntry> entries;
+    if (!read_named_entries(directory, &entries)) return -1;
+    for (const NamedEntry& entry : entries) {
+        if (entry.host != host_name) continue;
+        if (entry.listed.size() + 1 > size) return -1;
+        std::memcpy(name, entry.listed.c_str(), entry.listed.size() + 1);
+        return 0;
+    }
+    return -1;
+}
+
 int dos_change_dir(const char* path) {
     DosLocation where;
     if (!dos_locate(path, &where) || !is_directory(where.host)) return -1;
@@ -335,3 +358,23 @@ int dos_select_drive(int drive) {
 }
 
 int dos_current_drive() { return table().current + 1; }
+
+void host_arguments(char* const dos_argv[], HostArguments* out) {
+    out->texts.clear();
+    out->argv.clear();
+    std::string cwd;
+    bool have_cwd = process_cwd(&cwd);
+    for (char* const* argument = dos_argv; *argument; ++argument) {
+        std::string text = *argument;
+        bool bare = argument != dos_argv && have_cwd && !text.empty();
+        for (std::size_t i = 0; bare && i < text.size(); ++i) {
+            if (is_cp932_lead(static_cast<unsigned char>(text[i]))) ++i;
+            else if (is_separator(text[i]) || text[i] == ':') bare = false;
+        }
+        std::string host;
+        if (bare && match_component(cwd, text, &host)) text = host;
+        out->texts.push_back(std::move(text));
+    }
+    for (std::string& text : out->texts) out->argv.push_back(text.data());
+    out->argv.push_back(nullptr);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp932_table.hpp"
+#include "platform/host/terminal/glyphs.hpp"
 #include "platform/key_words.hpp"
 
 namespace {
@@ -61,6 +62,7 @@ void emit_character(char32_t c, KeySink sink, void* context) {
     }
     if (c <= 0x9F) return;  // C1 controls type nothing
     int code = unicode_to_cp932(c);
+    if (code < 0) code = locale_character_to_cp932(c);
     if (code < 0) {
         DecodedKey refused;
         refused.refused = true;

@@ -1,8 +1,9 @@
 // The BIOS keyboard on the real terminal: the key buffer (each word with its
 // shift flags), reading and decoding the terminal's bytes, and the wait that
 // keeps an idle utility off the processor: the first empty answer comes at
-// once, further ones wait on the terminal longer each time (up to a quarter
-// second) while nothing is drawn; a key, a resize or a signal ends the wait.
+// once; when the next one finds nothing drawn in between, the screen is shown
+// and the check waits on the terminal until a key, a resize or a signal comes
+// (only a lone ESC still waiting for the escape delay bounds the wait).
 // Long work between polls calls console_busy, which shows the screen and acts
 // on signals as a poll does.
 #include <langinfo.h>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int buffer_size = 256;
 constexpr long escape_delay_ms = 25;
-constexpr int longest_wait_ms = 250;
 
 struct BufferedKey {
     std::uint16_t word;
@@ -85,14 +85,15 @@ void drain_wake_pipe() {
     }
 }
 
-// Reads what the terminal has sent, waiting up to timeout_ms for it.
+// Reads what the terminal has sent, waiting up to timeout_ms for it (-1: until
+// something comes).
 void service_terminal(int timeout_ms) {
     Keyboard& k = keyboard();
     terminal_handle_signals();
     if (decoder_waiting(k.decoder)) {
         long left = escape_delay_ms - (now_ms() - k.last_input_ms);
         if (left <= 0) decoder_pause(k.decoder, take_decoded, nullptr);
-        else if (timeout_ms > left) timeout_ms = static_cast<int>(left);
+        else if (timeout_ms < 0 || timeout_ms > left) timeout_ms = static_cast<int>(left);
     }
     int room = buffer_size - k.count - k.decoder.pending_length - 1;
     if (room <= 0) return;
@@ -135,15 +136,14 @@ void keyboard_start() {
 
 bool bios_key_ready(std::uint16_t* word) {
     Keyboard& k = keyboard();
-    service_terminal(0);
-    if (k.count == 0) {
-        if (terminal_flush()) k.empty_answers = 0;
-        if (k.empty_answers++ > 0) {
-            int shift = k.empty_answers - 2;
-            int wait = shift >= 8 ? longest_wait_ms : 1 << shift;
-            if (wait > longest_wait_ms) wait = longest_wait_ms;
-            service_terminal(wait);
-        }
+    if (k.count > 0) {
+        terminal_handle_signals();
+    } else if (terminal_flush() || k.empty_answers == 0) {
+        // Something new on the screen, or the first look: answer at once.
+        service_terminal(0);
+        k.empty_answers = 1;
+    } else {
+        service_terminal(-1);
     }
     if (k.count == 0) return false;
     k.empty_answers = 0;

@@ -1,8 +1,8 @@
 // Running QXW.EXE on the host: finding it (the current directory under the
 // ownership rule, then the absolute directories of PATH), starting it with the
 // argument vector alone (no shell), the conventional memory on descriptor 3,
-// the terminal in its normal mode and the interrupt and quit signals ignored
-// while it runs.
+// the terminal in its normal mode, the interrupt and quit signals ignored and
+// job control left to the child while it runs.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_programs.hpp"
+#include "platform/host/files/drives.hpp"
 #include "platform/host/files/memory.hpp"
 #include "platform/host/terminal/terminal.hpp"
 #include "platform/host/terminal/terminal_state.hpp"
@@ -33,23 +35,79 @@ constexpr int program_descriptor_floor = 10;
 
 enum class Place { current_directory, path_directory };
 
+constexpr int most_links = 40;
+
+bool owned_by_user_or_root(const struct stat& status) {
+    return status.st_uid == geteuid() || status.st_uid == 0;
+}
+
+// What `path` names, seen from the directory `start`, opened one component at
+// a time without letting the system follow a link by name: each link on the
+// way is read through its own descriptor, must be owned by the user or by
+// root, and is followed from the directory that holds it. -1 when a link is
+// someone else's, a component is missing or too many links come in a row.
+int open_through_owned_links(int start, const std::string& path, int& links_left) {
+    int at = path.starts_with('/') ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : fcntl(start, F_DUPFD_CLOEXEC, 0);
+    std::size_t from = 0;
+    while (at >= 0) {
+        while (from < path.size() && path[from] == '/') ++from;
+        if (from >= path.size()) return at;
+        std::size_t end = path.find('/', from);
+        if (end == std::string::npos) end = path.size();
+        std::string component = path.substr(from, end - from);
+        from = end;
+        if (component == ".") continue;
+        int next = openat(at, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status;
+        if (next >= 0 && fstat(next, &status) == 0 && S_ISLNK(status.st_mode)) {
+            char target[PATH_MAX];
+            ssize_t length = -1;
+            if (owned_by_user_or_root(status) && --links_left >= 0)
+                length = readlinkat(next, "", target, sizeof target);
+            close(next);
+            next = length > 0 && static_cast<std::size_t>(length) < sizeof target
+                       ? open_through_owned_links(at, std::string(target, static_cast<std::size_t>(length)), links_left)
+                       : -1;
+        }
+        close(at);
+        at = next;
+    }
+    return -1;
+}
+
+// Whether the user may run the file behind the descriptor; from its mode bits
+// where the kernel cannot answer for a descriptor (before Linux 5.8).
+bool executable(int fd, const struct stat& status) {
+    if (faccessat(fd, "", X_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (geteuid() == 0) return (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (status.st_uid == geteuid()) return (status.st_mode & S_IXUSR) != 0;
+    bool member = status.st_gid == getegid();
+    int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    count = count > 0 ? getgroups(count, groups.data()) : 0;
+    for (int i = 0; i < count && !member; ++i) member = groups[static_cast<std::size_t>(i)] == status.st_gid;
+    return (status.st_mode & (member ? S_IXGRP : S_IXOTH)) != 0;
+}
+
 // An executable regular file; in the current directory also one that no one
-// else could have put there: the link (if any) and the file owned by the user
-// or by root, the file not writable by group or others.
+// else could have put there: every link on the way and the file owned by the
+// user or by root, the file not writable by group or others. The name is
+// looked up once; every decision is taken from the descriptor found, which
+// is then the program that runs.
 int open_candidate(int directory, const char* name, Place place) {
-    struct stat link_status;
-    if (fstatat(directory, name, &link_status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    uid_t user = geteuid();
-    if (place == Place::current_directory && S_ISLNK(link_status.st_mode) && link_status.st_uid != user &&
-        link_status.st_uid != 0)
-        return -1;
-    int fd = openat(directory, name, O_PATH | O_CLOEXEC);
+    int fd = -1;
+    if (place == Place::current_directory) {
+        int links_left = most_links;
+        fd = open_through_owned_links(directory, name, links_left);
+    } else {
+        fd = openat(directory, name, O_PATH | O_CLOEXEC);
+    }
     if (fd < 0) return -1;
     struct stat status;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-              faccessat(directory, name, X_OK, AT_EACCESS) == 0;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && executable(fd, status);
     if (ok && place == Place::current_directory)
-        ok = (status.st_uid == user || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        ok = owned_by_user_or_root(status) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     if (!ok) {
         close(fd);
         return -1;
@@ -135,21 +193,28 @@ int find_program(const char* program) {
     _exit(127);
 }
 
-struct IgnoredSignals {
-    struct sigaction saved_interrupt {}, saved_quit {};
-    IgnoredSignals() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &saved_interrupt);
-        sigaction(SIGQUIT, &ignore, &saved_quit);
+// While the child runs the utility ignores the interrupt and quit signals,
+// and job control is the child's: a stop signal stops the utility with it
+// (the default), so the curses library's own stop handler neither sets the
+// utility's terminal modes nor draws the old screen over the child.
+struct SignalsDuringChild {
+    struct sigaction saved_interrupt {}, saved_quit {}, saved_stop {};
+    SignalsDuringChild() {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = SIG_IGN;
+        sigaction(SIGINT, &action, &saved_interrupt);
+        sigaction(SIGQUIT, &action, &saved_quit);
+        action.sa_handler = SIG_DFL;
+        sigaction(SIGTSTP, &action, &saved_stop);
     }
-    ~IgnoredSignals() {
+    ~SignalsDuringChild() {
         sigaction(SIGINT, &saved_interrupt, nullptr);
         sigaction(SIGQUIT, &saved_quit, nullptr);
+        sigaction(SIGTSTP, &saved_stop, nullptr);
     }
-    IgnoredSignals(const IgnoredSignals&) = delete;
-    IgnoredSignals& operator=(const IgnoredSignals&) = delete;
+    SignalsDuringChild(const SignalsDuringChild&) = delete;
+    SignalsDuringChild& operator=(const SignalsDuringChild&) = delete;
 };
 
 // Waits for the child. A terminate or hang-up signal that reaches the utility
@@ -176,7 +241,11 @@ void wait_for_child(pid_t child) {
 }  // namespace
 
 int dos_exec(const char* program, char* const argv[]) {
-    if (!program || !argv || !argv[0] || dos_command_tail_length(argv) > 125) return -1;
+    if (!program || !argv || !argv[0]) return -1;
+    // The child is given the host names of the files; the limit counts them.
+    HostArguments host;
+    host_arguments(argv, &host);
+    if (dos_command_tail_length(host.argv.data()) > 125) return -1;
     int executable = find_program(program);
     if (executable < 0) return -1;
     int memory = host_memory_readonly_descriptor();
@@ -189,10 +258,10 @@ int dos_exec(const char* program, char* const argv[]) {
 
     int result = -1;
     {
-        IgnoredSignals ignored;
+        SignalsDuringChild signals;
         terminal_suspend_for_child();
         pid_t child = fork();
-        if (child == 0) become_child(executable, memory, report[1], argv);
+        if (child == 0) become_child(executable, memory, report[1], host.argv.data());
         close(report[1]);
         if (child > 0) {
             int error = 0;
@@ -202,7 +271,7 @@ int dos_exec(const char* program, char* const argv[]) {
             wait_for_child(child);
             result = got == 0 ? 0 : -1;  // nothing reported: the exec went through
         }
-        terminal_resume_after_child();
+        terminal_resume_after_child(child);
     }
     close(report[0]);
     close(memory);

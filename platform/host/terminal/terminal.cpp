@@ -1,12 +1,15 @@
 // The real terminal: start and end of the full-screen picture, the console
 // driver's output (the screen model in curses, or plain text on the normal
-// terminal after ESC[>1l and after a child), hand-over to a child, signals and
-// every way out giving the terminal back as it was.
+// terminal after ESC[>1l and after a child), hand-over to a child and taking
+// the terminal back from it, signals and every way out giving the terminal
+// back as it was.
 #define NCURSES_WIDECHAR 1
 #include "platform/host/terminal/terminal.hpp"
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 
 #include "platform/console_io.hpp"
 #include "platform/host/terminal/glyphs.hpp"
+#include "platform/host/terminal/hand_over.hpp"
 #include "platform/host/terminal/render.hpp"
 #include "platform/host/terminal/terminal_state.hpp"
 
@@ -35,6 +39,10 @@ struct HostTerminal {
     bool have_saved_modes = false;
     SCREEN* curses_screen = nullptr;
     bool curses_on = false;          // curses mode (not after endwin)
+    bool foreground_before_child = false;
+    termios modes_before_child{};    // the utility's own, put back after the child
+    bool have_modes_before_child = false;
+    bool child_ran = false;          // a child may have left terminal modes on
     const char* start_problem = nullptr;
     // Plain output: an escape sequence being skipped, a lead byte waiting.
     int plain_escape = 0;
@@ -43,6 +51,8 @@ struct HostTerminal {
     // Written by the crash handler: the bytes that reset the terminal.
     char emergency[256] = {};
     std::size_t emergency_length = 0;
+    // The locale cannot write Japanese text: said once the screen is given back.
+    bool locale_lacks_japanese = false;
 };
 
 HostTerminal& host() {
@@ -203,6 +213,40 @@ void emergency_setup() {
 
 void finish_at_exit() { terminal_finish(); }
 
+// A child that gave the terminal to a process group of its own and ended
+// leaves the utility in the background, where the next key read would stop
+// it. The terminal comes back when the utility had it before and it is now
+// held by the child's group or by a group with no process left; a group that
+// still runs (the shell, after the job was put in the background) keeps it.
+void take_foreground_back(pid_t child) {
+    if (!host().foreground_before_child) return;
+    pid_t holder = tcgetpgrp(STDIN_FILENO);
+    if (holder < 0 || holder == getpgrp()) return;
+    if (holder != child && (kill(-holder, 0) == 0 || errno != ESRCH)) return;
+    sigset_t stop_on_write, saved;
+    sigemptyset(&stop_on_write);
+    sigaddset(&stop_on_write, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stop_on_write, &saved);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+bool locale_writes_japanese() {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t mb{};
+    return std::wcrtomb(bytes, L'\u3042', &mb) != static_cast<std::size_t>(-1);  // HIRAGANA LETTER A
+}
+
+// One line on standard error naming a locale that cannot show the screen's text.
+void report_locale() {
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    const char* codeset = nl_langinfo(CODESET);
+    std::string line = std::string("qxset: the locale ") + (name ? name : "?") + " (" + (codeset ? codeset : "?") +
+                       ") cannot show Japanese text; use a UTF-8 locale, for example LANG=C.UTF-8\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
+
 }  // namespace
 
 TerminalState& terminal_state() {
@@ -228,10 +272,11 @@ bool terminal_start() {
         return false;
     }
     std::setlocale(LC_ALL, "");
+    h.locale_lacks_japanese = !locale_writes_japanese();
     if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
     // Ours before curses starts, so that curses leaves these signals to us.
     install_signal_handlers();
-    h.curses_screen = newterm(nullptr, stdout, stdin);
+    h.curses_screen = newterm(nullptr, render_output(), stdin);
     if (!h.curses_screen) {
         restore_signal_handlers();
         h.start_problem = "the terminal type (TERM) is unknown or cannot show the screen";
@@ -277,32 +322,48 @@ void terminal_finish() {
     if (t.mode == TerminalMode::off) return;
     plain_flush();
     leave_curses();
+    if (h.child_ran) {
+        std::string modes_off = child_modes_off();
+        write_all(modes_off.data(), modes_off.size());
+    }
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     restore_signal_handlers();
     t.mode = TerminalMode::off;
+    if (h.locale_lacks_japanese) report_locale();
 }
 
 void terminal_suspend_for_child() {
     TerminalState& t = terminal_state();
     if (t.mode == TerminalMode::off) return;
+    HostTerminal& h = host();
+    h.have_modes_before_child = tcgetattr(STDIN_FILENO, &h.modes_before_child) == 0;
+    h.foreground_before_child = tcgetpgrp(STDIN_FILENO) == getpgrp();
     plain_flush();
     leave_curses();
-    HostTerminal& h = host();
+    std::string picture = child_start_picture(t.screen);
+    write_all(picture.data(), picture.size());
     if (h.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &h.saved_modes);
     t.mode = TerminalMode::child;
 }
 
-void terminal_resume_after_child() {
+void terminal_resume_after_child(pid_t child) {
     TerminalState& t = terminal_state();
     if (t.mode != TerminalMode::child) return;
+    HostTerminal& h = host();
+    take_foreground_back(child);
     // A child may leave the terminal non-blocking; output would then be lost.
     for (int fd = 0; fd <= 2; ++fd) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    set_raw_input_mode();
-    host().plain_escape = 0;
-    host().plain_lead = -1;
+    h.child_ran = true;
+    std::string modes_off = child_modes_off();
+    write_all(modes_off.data(), modes_off.size());
+    // Every terminal mode as the utility had it, whatever the child changed.
+    if (h.have_modes_before_child) tcsetattr(STDIN_FILENO, TCSANOW, &h.modes_before_child);
+    else set_raw_input_mode();
+    h.plain_escape = 0;
+    h.plain_lead = -1;
     t.mode = TerminalMode::plain;
 }
 

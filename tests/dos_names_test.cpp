@@ -1,0 +1,173 @@
+// Host names in the DOS view: the CP932 form of a UTF-8 name, the 8.3 test,
+// and the aliases of one directory's names (collisions, double-byte cuts,
+// dots, blanks, case, long extensions, names without a CP932 form, and the
+// same aliases whatever order the names come in).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/host/files/dos_names.hpp"
+
+namespace {
+
+TEST(Cp932Form, OfUtf8Names) {
+    struct Case {
+        const char* host;
+        bool whole;
+        const char* cp932;
+    } cases[] = {
+        {"README.TXT", true, "README.TXT"},
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", true, "\x93\xfa\x96\x7b\x8c\xea"},  // 日本語
+        {"\xef\xbd\xb6\xef\xbe\x85", true, "\xb6\xc5"},                             // ｶﾅ, one byte each
+        {"\xe8\xa1\xa8", true, "\x95\x5c"},                                         // 表: second byte 0x5C
+        {"bad\x1b", true, "bad\x1b"},                // control bytes stay (the Path= line shows '?')
+        {"caf\xc3\xa9", false, "caf"},               // é has no CP932 form
+        {"\xf0\x9f\x98\x80x", false, "x"},           // nor has anything outside the BMP
+        {"a\xff\xfe" "b", false, "ab"},              // bytes that are not UTF-8
+        {"\xc0\xaf", false, ""},                     // an overlong '/'
+        {"\xed\xa0\x80", false, ""},                 // a surrogate
+        {"\xc2\x85", false, ""},                     // a C1 control
+    };
+    for (const Case& c : cases) {
+        std::string cp932;
+        EXPECT_EQ(cp932_form(c.host, &cp932), c.whole) << c.host;
+        EXPECT_EQ(cp932, c.cp932) << c.host;
+    }
+}
+
+TEST(Fits83, AsDosHoldsNames) {
+    const char* fit[] = {"A", "12345678.123", "A.B", "\x93\xfa\x96\x7b.TXT", "\x95\x5c\x95\x5c\x95\x5c\x95\x5c.\x95\x5c",
+                         "\xb6\xc5.TXT", "A_B-C~1.$$$", "\x82\xa0"};
+    const char* unfit[] = {
+        "", "123456789", "A.1234", ".HIDDEN", "A.", "A.B.C", "A B", "readme.md", "README.md", "x+y", "a;b",
+        "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74", // five double-byte characters: ten bytes
+        "\x93\xfa\x96\x7b.\x93\xfa\x96\x7b",        // an extension of four bytes
+        "AB\x93",                                   // a lead byte without its second byte
+        "BAD\x1b", "DEL\x7f", "\xa0", "\xfd",
+    };
+    for (const char* name : fit) EXPECT_TRUE(fits_8_3(name)) << name;
+    for (const char* name : unfit) EXPECT_FALSE(fits_8_3(name)) << name;
+}
+
+// host name -> listed name, for a whole directory.
+std::map<std::string, std::string> listing(const std::vector<std::string>& names) {
+    std::vector<std::string> listed = listed_names(names);
+    std::map<std::string, std::string> result;
+    for (std::size_t i = 0; i < names.size(); ++i) result[names[i]] = listed[i];
+    return result;
+}
+
+struct AliasCase {
+    const char* what;
+    std::vector<std::string> directory;
+    std::map<std::string, std::string> listed;
+};
+
+class Aliases : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(Aliases, FollowTheRule) { EXPECT_EQ(listing(GetParam().directory), GetParam().listed); }
+
+// Japanese names of the cases, in UTF-8 and CP932.
+const std::string nihongo = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";       // 日本語
+const std::string nihongo_sj = "\x93\xfa\x96\x7b\x8c\xea";
+const std::string no_file = "\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab";  // のファイル
+const std::string a_hiragana = "\xe3\x81\x82";                             // あ
+const std::string a_hiragana_sj = "\x82\xa0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Aliases,
+    ::testing::Values(
+        AliasCase{"names that fit are themselves", {"README.TXT", "A", "\xe6\x97\xa5\xe6\x9c\xac.TXT"},
+                  {{"README.TXT", "README.TXT"}, {"A", "A"}, {"\xe6\x97\xa5\xe6\x9c\xac.TXT", "\x93\xfa\x96\x7b.TXT"}}},
+        AliasCase{"long names, long extensions",
+                  {"report-2026.txt", "README.md", "index.html", "noextension-at-all"},
+                  {{"report-2026.txt", "REPORT~1.TXT"},
+                   {"README.md", "README~1.MD"},
+                   {"index.html", "INDEX~1.HTM"},
+                   {"noextension-at-all", "NOEXTE~1"}}},
+        AliasCase{"collisions number on in host byte order, past names already taken",
+                  {"report-2027.txt", "REPORT~1.TXT", "report-2026.txt", "Report-2025.TXT"},
+                  {{"REPORT~1.TXT", "REPORT~1.TXT"},
+                   {"Report-2025.TXT", "REPORT~2.TXT"},
+                   {"report-2026.txt", "REPORT~3.TXT"},
+                   {"report-2027.txt", "REPORT~4.TXT"}}},
+        AliasCase{"case: a lower-case name never meets its upper-case twin",
+                  {"Same", "SAME", "same.txt"},
+                  {{"SAME", "SAME"}, {"Same", "SAME~1"}, {"same.txt", "SAME~1.TXT"}}},
+        AliasCase{"blanks go, dots but the last go, leading dots go",
+                  {"a b.txt", "two.dots.x", ".hidden", "trail.", "...", " .txt"},
+                  {{"a b.txt", "AB~1.TXT"},
+                   {"two.dots.x", "TWODOT~1.X"},
+                   {".hidden", "HIDDEN~1"},
+                   {"trail.", "TRAIL~1"},
+                   {"...", "~1"},
+                   {" .txt", "~1.TXT"}}},
+        AliasCase{"refused characters become '_', control characters go",
+                  {"x+y", "a[1];b", "bad\x1b.txt", "q?.c"},
+                  {{"x+y", "X_Y~1"}, {"a[1];b", "A_1__B~1"}, {"bad\x1b.txt", "BAD~1.TXT"}, {"q?.c", "Q_~1.C"}}},
+        AliasCase{"double-byte characters count two and are never cut through",
+                  {nihongo + no_file + ".txt", "a" + a_hiragana + a_hiragana + a_hiragana + ".txt",
+                   "x." + a_hiragana + a_hiragana},
+                  {{nihongo + no_file + ".txt", nihongo_sj + "~1.TXT"},
+                   {"a" + a_hiragana + a_hiragana + a_hiragana + ".txt", "A" + a_hiragana_sj + a_hiragana_sj + "~1.TXT"},
+                   {"x." + a_hiragana + a_hiragana, "X~1." + a_hiragana_sj}}},
+        AliasCase{"no CP932 form: the part that has one, or ~n alone",
+                  {"caf\xc3\xa9.txt", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80.txt", "\xf0\x9f\x98\x81", "a\xff"},
+                  {{"caf\xc3\xa9.txt", "CAF~1.TXT"},
+                   {"\xf0\x9f\x98\x80", "~1"},
+                   {"\xf0\x9f\x98\x80.txt", "~1.TXT"},
+                   {"\xf0\x9f\x98\x81", "~2"},
+                   {"a\xff", "A~1"}}},
+        AliasCase{"lower-case letters of other scripts are upper-cased",
+                  {"\xef\xbd\x81\xef\xbd\x82.txt"},  // ａｂ.txt
+                  {{"\xef\xbd\x81\xef\xbd\x82.txt", "\x82\x60\x82\x61~1.TXT"}}}));
+
+TEST(Aliases, BeyondNineTheBaseGivesWay) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("longname-" + std::to_string(100 + i) + ".txt");
+    std::vector<std::string> listed = listed_names(names);
+    EXPECT_EQ(listed[0], "LONGNA~1.TXT");
+    EXPECT_EQ(listed[8], "LONGNA~9.TXT");
+    EXPECT_EQ(listed[9], "LONGN~10.TXT");
+    EXPECT_EQ(listed[11], "LONGN~12.TXT");
+    // Every alias fits 8.3 and no two entries are listed alike.
+    std::vector<std::string> seen;
+    for (const std::string& name : listed) {
+        EXPECT_TRUE(fits_8_3(name)) << name;
+        seen.push_back(folded(name));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+TEST(Aliases, AreTheSameWhateverOrderTheHostGives) {
+    std::vector<std::string> names = {"report-2026.txt", "report-2027.txt", "REPORT~2.TXT", "Same", "SAME",
+                                      "a b.txt", "ab.txt", "AB~1.TXT", nihongo + no_file, nihongo + ".txt",
+                                      "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x81", "x.html", "x.htm"};
+    std::map<std::string, std::string> first = listing(names);
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(names.begin(), names.end(), random);
+        EXPECT_EQ(listing(names), first) << "round " << round;
+    }
+    EXPECT_EQ(first["REPORT~2.TXT"], "REPORT~2.TXT");
+    EXPECT_EQ(first["report-2026.txt"], "REPORT~1.TXT");
+    EXPECT_EQ(first["report-2027.txt"], "REPORT~3.TXT");
+    EXPECT_EQ(first["AB~1.TXT"], "AB~1.TXT");
+    EXPECT_EQ(first["a b.txt"], "AB~2.TXT");
+    EXPECT_EQ(first["ab.txt"], "AB~3.TXT");
+}
+
+TEST(CompareFolded, FoldsAsciiOutsideDoubleByteCharacters) {
+    EXPECT_EQ(compare_folded("readme.txt", "README.TXT"), 0);
+    EXPECT_LT(compare_folded("A", "b"), 0);
+    // 0x8A 0x61 and 0x8A 0x41 are two different characters.
+    EXPECT_NE(compare_folded("\x8a\x61", "\x8a\x41"), 0);
+    EXPECT_EQ(folded("\x8a\x61x"), "\x8a\x61X");
+}
+
+}  // namespace

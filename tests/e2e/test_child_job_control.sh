@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The real binary in tmux at 80 x 25, started from an interactive shell: Ctrl+Z
+# while QXW.EXE runs stops the job, and fg lets the child go on in the terminal
+# modes it had, with nothing of the utility drawn over it; after the child the
+# utility takes the screen back once.
+set -u
+binary=$1
+. "$(dirname "$0")/lib.sh"
+e2e_start child-job-control
+
+mkdir "$work/bin"
+cp "$binary" "$work/qxset"
+cat > "$work/bin/QXW.EXE" <<CHILD
+#!/bin/sh
+stty -g > '$work/modes.before'
+echo CHILD-WAITING
+read line
+stty -g > '$work/modes.after'
+echo "CHILD-GOT-\$line"
+CHILD
+chmod 755 "$work/bin/QXW.EXE"
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "env PS1='$ ' bash --norc --noprofile -i"
+sleep 0.3
+tmux -L "$socket" send-keys "PATH='$work/bin':\$PATH ./qxset" Enter
+wait_anywhere "終了" || { fail "the main screen did not appear"; exit 1; }
+tmux -L "$socket" send-keys F6; sleep 0.4
+tmux -L "$socket" send-keys F6; sleep 0.4
+tmux -L "$socket" send-keys Enter
+wait_anywhere "CHILD-WAITING" || { fail "the child did not start"; exit 1; }
+
+tmux -L "$socket" send-keys C-z
+wait_anywhere "Stopped" || fail "Ctrl+Z did not stop the job"
+tmux -L "$socket" send-keys "fg" Enter; sleep 0.5
+screen | grep -qF "Path=" && fail "the utility drew its screen over the child after fg"
+tmux -L "$socket" send-keys "go" Enter
+wait_anywhere "CHILD-GOT-go" || {
+    fail "Enter no longer ends the child's line after fg"
+    tmux -L "$socket" send-keys C-j
+    wait_anywhere "CHILD-GOT-go"
+}
+[ -s "$work/modes.after" ] && { cmp -s "$work/modes.before" "$work/modes.after" ||
+    fail "the child's terminal modes changed: $(cat "$work/modes.before") then $(cat "$work/modes.after")"; }
+wait_anywhere "何かキーを押してください。" || fail "no message after the child"
+tmux -L "$socket" send-keys a
+wait_anywhere "終了しました。" || fail "no success box"
+screen | grep -qF "Path=" || fail "the selector did not come back"
+
+e2e_finish "Ctrl+Z and fg during a child leave the terminal to the child"
