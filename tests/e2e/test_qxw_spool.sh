@@ -114,4 +114,25 @@ shell_text=$(squeezed x.pdf)
 grep -q "$pattern$pattern$pattern$pattern\$" <<<"$shell_text" || fail "the shell run does not wrap at 40: $shell_text"
 "$work/bin/QXW.EXE" --show-options | grep -qx 'chars_per_line=40' || fail "the record in the file: $("$work/bin/QXW.EXE" --show-options | head -1)"
 
+# The spooler stopped: F6 on ONE.TXT alone; the child says the job did not get
+# there and where the pages are; the utility still shows its success box.
+cupsd_stop
+rm -f "$work/status" "$work/docs/ONE.TXT.pdf"
+tmux -L "$socket" kill-server 2>/dev/null
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/docs" \
+    "PATH='$work/bin':\$PATH CUPS_SERVER='$CUPS_SERVER' PRINTER=q HOME='$work' ../qxset; echo \$? > '$work/status'; sleep 60"
+expect_row 24 "終了" || { screen; exit 1; }
+keys F6
+wait_for 2 "Path=" || { fail "F6 did not open the selector"; screen; exit 1; }
+keys Down F6
+expect_row 11 "実行します。よろしいですか。"
+keys Enter
+wait_anywhere "何かキーを押してください。" || { fail "no message after the child"; screen; }
+screen | tr -d '\n' | grep -q "ONE.TXT: not printed: the spooler at .* does not answer; the pages are in ONE.TXT.pdf" ||
+    fail "no message about the stopped spooler: $(screen)"
+keys a
+expect_row 11 "終了しました。" || screen
+keys b Escape F10
+pdfinfo "$work/docs/ONE.TXT.pdf" >/dev/null 2>&1 || fail "the PDF was not kept beside ONE.TXT"
+
 e2e_finish "qxset, our QXW.EXE and the spooler"
