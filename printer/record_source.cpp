@@ -16,9 +16,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/option_block_builtin.hpp"
 #include "printer/version.hpp"
@@ -66,36 +65,65 @@ void copy_from_record(std::size_t offset, void* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) to[i] = bytes[offset + i];
 }
 
-// The search rule the utility uses: a byte that breaks a partial match is not
-// tried as the pattern's first byte again; `reach` > 0 ends the search once
-// that many bytes have not completed the pattern. Returns the position after
-// the pattern, or npos.
-std::size_t scan_for(const std::vector<unsigned char>& bytes, std::size_t from, const unsigned char* pattern,
-                     std::size_t length, unsigned reach) {
+// The search rule the utility uses, over a stream read in slices: a byte
+// that breaks a partial match is not tried as the pattern's first byte
+// again; `reach` > 0 ends the search once that many bytes have not completed
+// the pattern.
+struct Scan {
+    const unsigned char* pattern;
+    std::size_t length;
+    unsigned reach;
     std::size_t matched = 0;
     unsigned misses = 0;
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        if (bytes[i] == pattern[matched]) {
-            if (++matched == length) return i + 1;
+    bool failed = false;
+    // Feeds one byte: true when it completes the pattern.
+    bool feed(unsigned char byte) {
+        if (byte == pattern[matched]) {
+            if (++matched == length) return true;
         } else {
             matched = 0;
         }
-        if (reach > 0 && ++misses >= reach) return std::string::npos;
-    }
-    return std::string::npos;
-}
-
-bool read_whole_file(const char* path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string(path) + ": " + std::strerror(errno);
+        if (reach > 0 && ++misses >= reach) failed = true;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+};
+
+// Finds the embedded block in a file of any length, slice by slice: the
+// marker, the lead-in within reach of it, then the 422 bytes.
+bool find_embedded_block(std::FILE* file, const char* path, OptionBlock& out, std::string& error) {
+    unsigned char marker[sizeof qxw_embedded_record.marker];
+    unsigned char lead_in[sizeof qxw_embedded_record.lead_in];
+    copy_from_record(offsetof(EmbeddedRecord, marker), marker, sizeof marker);
+    copy_from_record(offsetof(EmbeddedRecord, lead_in), lead_in, sizeof lead_in);
+    Scan scans[2] = {{marker, sizeof marker, 0}, {lead_in, sizeof lead_in, lead_in_reach}};
+    int stage = 0;  // 0 the marker, 1 the lead-in, 2 the block
+    unsigned char block[sizeof(OptionBlock)];
+    std::size_t have = 0;
+    static unsigned char slice[64 * 1024];
+    std::size_t got = 0;
+    while (stage < 2 && !scans[1].failed && (got = std::fread(slice, 1, sizeof slice, file)) > 0) {
+        std::size_t i = 0;
+        for (; i < got && stage < 2 && !scans[1].failed; ++i)
+            if (scans[stage].feed(slice[i])) ++stage;
+        if (stage == 2) {
+            have = std::min(got - i, sizeof block);
+            std::memcpy(block, slice + i, have);
+        }
+    }
+    if (stage == 2 && have < sizeof block) have += std::fread(block + have, 1, sizeof block - have, file);
+    if (std::ferror(file)) {
         error = std::string(path) + ": read error";
         return false;
     }
+    if (stage < 2) {
+        error = std::string(path) + ": neither a QXSET.ENV (2532 bytes) nor a file with an embedded option block";
+        return false;
+    }
+    if (have < sizeof block) {
+        error = std::string(path) + ": the embedded option block is cut short";
+        return false;
+    }
+    std::memcpy(&out, block, sizeof out);
     return true;
 }
 
@@ -186,28 +214,24 @@ bool read_address_record(const char* arg, OptionBlock& out, std::string& error) 
 }
 
 bool read_options_file(const char* path, OptionBlock& out, std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!read_whole_file(path, bytes, error)) return false;
-    if (bytes.size() == settings_file_size) {
-        std::memcpy(&out, bytes.data() + settings_current_offset, sizeof out);
-        return true;
-    }
-    unsigned char marker[sizeof qxw_embedded_record.marker];
-    unsigned char lead_in[sizeof qxw_embedded_record.lead_in];
-    copy_from_record(offsetof(EmbeddedRecord, marker), marker, sizeof marker);
-    copy_from_record(offsetof(EmbeddedRecord, lead_in), lead_in, sizeof lead_in);
-    std::size_t at = scan_for(bytes, 0, marker, sizeof marker, 0);
-    if (at != std::string::npos) at = scan_for(bytes, at, lead_in, sizeof lead_in, lead_in_reach);
-    if (at == std::string::npos) {
-        error = std::string(path) + ": neither a QXSET.ENV (2532 bytes) nor a file with an embedded option block";
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        error = std::string(path) + ": " + std::strerror(errno);
         return false;
     }
-    if (bytes.size() - at < sizeof out) {
-        error = std::string(path) + ": the embedded option block is cut short";
-        return false;
+    struct stat status {};
+    bool ok = false;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = std::string(path) + ": not a regular file";
+    } else if (static_cast<std::size_t>(status.st_size) == settings_file_size) {
+        ok = std::fseek(file, settings_current_offset, SEEK_SET) == 0 &&
+             std::fread(&out, 1, sizeof out, file) == sizeof out;
+        if (!ok) error = std::string(path) + ": read error";
+    } else {
+        ok = find_embedded_block(file, path, out, error);
     }
-    std::memcpy(&out, bytes.data() + at, sizeof out);
-    return true;
+    std::fclose(file);
+    return ok;
 }
 
 bool is_override(const char* arg) {

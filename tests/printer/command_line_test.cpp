@@ -145,10 +145,24 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OptionsFromEmbeddedBlock,
                                            EmbeddedCase{"CutShort", 2, 300, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(Record, OptionsFromABlockWhereverItFallsInTheFile) {
+    ScratchDir dir;
+    OptionBlock block = with_chars_per_line(99);
+    // The file is read in 64 KiB slices: the marker, the lead-in and the block
+    // each come to lie across a slice's end somewhere in this range.
+    for (std::size_t filler = 65300; filler < 65560; filler += 9) {
+        SampleExeShape shape;
+        shape.filler = filler;
+        write_file(dir.file("BIG.EXE"), sample_exe_image(&block, shape));
+        QxwRun run = run_qxw({"--show-options", "--options", dir.file("BIG.EXE")});
+        EXPECT_EQ(shown(run.out, "chars_per_line"), "99") << "filler " << filler << ": " << run.err;
+    }
+}
+
 TEST(Record, OptionsFromAFileWithoutABlockOrMissingAreRefused) {
     ScratchDir dir;
     write_file(dir.file("plain.txt"), "nothing here\n");
-    for (const std::string& path : {dir.file("plain.txt"), dir.file("missing")}) {
+    for (const std::string& path : {dir.file("plain.txt"), dir.file("missing"), dir.file(""), std::string("/dev/zero")}) {
         QxwRun run = run_qxw({"--options", path, "--show-options"});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
