@@ -45,8 +45,17 @@ cupsd_queue closed reject
 "$program" -P q one.txt 2> err || fail "printing to q: $(cat err)"
 grep -q "one.txt: job q-" err || fail "no job line: $(cat err)"
 cupsd_wait_jobs 1 || fail "the backend received no job"
+sleep 1.1  # a second later, so the creation times differ
 "$program" -o ref.pdf one.txt || fail "-o ref.pdf"
-cmp -s "$cups_dir/jobs/1.pdf" ref.pdf || fail "the spooled PDF differs from the one -o writes"
+# Byte for byte but for the creation time cairo stamps into each PDF.
+same_pdf() {
+    python3 - "$1" "$2" <<'PY'
+import re, sys
+a, b = (re.sub(rb'/CreationDate \(D:[0-9]+Z?\)', b'', open(p, 'rb').read()) for p in sys.argv[1:3])
+sys.exit(0 if a == b else 1)
+PY
+}
+same_pdf "$cups_dir/jobs/1.pdf" ref.pdf || fail "the spooled PDF differs from the one -o writes"
 grep -q '^copies=1$' "$cups_dir/jobs/1.args" || fail "copies: $(cat "$cups_dir/jobs/1.args")"
 grep -q 'media=A4' "$cups_dir/jobs/1.args" || fail "media: $(cat "$cups_dir/jobs/1.args")"
 grep -q 'orientation-requested=3' "$cups_dir/jobs/1.args" || fail "orientation: $(cat "$cups_dir/jobs/1.args")"
