@@ -118,7 +118,9 @@ grep -q "$pattern$pattern$pattern$pattern\$" <<<"$shell_text" || fail "the shell
 # there and where the pages are; the utility still shows its success box.
 cupsd_stop
 rm -f "$work/status" "$work/docs/ONE.TXT.pdf"
-tmux -L "$socket" kill-server 2>/dev/null
+# A server of its own: a new one under the old name could meet the old one ending.
+e2e_cleanup_server
+socket="$socket-stopped"
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work/docs" \
     "PATH='$work/bin':\$PATH CUPS_SERVER='$CUPS_SERVER' PRINTER=q HOME='$work' ../qxset; echo \$? > '$work/status'; sleep 60"
 expect_row 24 "終了" || { screen; exit 1; }
