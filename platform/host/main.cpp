@@ -19,6 +19,7 @@
 int main() {
     static char host_path[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
+    if (length > 0 && length < static_cast<ssize_t>(sizeof host_path)) host_path[length] = '\0';
     std::string drives_problem;
     if (!drives_init_from_environment(&drives_problem)) {
         std::fprintf(stderr, "qxset: %s\n", drives_problem.c_str());

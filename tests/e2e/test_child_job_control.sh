@@ -6,10 +6,11 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start child-job-control
 
 mkdir "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cat > "$work/bin/QXW.EXE" <<CHILD
 #!/bin/sh
 stty -g > '$work/modes.before'

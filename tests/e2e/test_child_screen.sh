@@ -7,10 +7,11 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start child-screen
 
 mkdir "$work/bin"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 flag() { tmux -L "$socket" display -p "#{$1}"; }
 start_and_print() {  # the command line run in tmux
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "$1"

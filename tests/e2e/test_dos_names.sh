@@ -10,12 +10,13 @@ binary=$1
 build=$2
 child="$build/tests/qxw_test_child"
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start dosnames
 [ -x "$child" ] || { echo "FAIL: no test child at $child"; exit 1; }
 
 docs="$work/docs"
 mkdir "$docs" "$work/bin" "$docs/日本語"
-cp "$binary" "$work/qxset"
+e2e_copy_binary "$work"
 cp "$child" "$work/bin/QXW.EXE"
 for name in report-2026.txt README.md "a b.txt" 日本.TXT ｶﾅ.TXT; do printf 'text\n' > "$docs/$name"; done
 

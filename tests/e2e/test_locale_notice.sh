@@ -5,12 +5,13 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start locale
 
 run_and_quit() {  # locale, directory
     mkdir -p "$2"
     socket="qxset-locale-${2##*/}-$$"
-    cp "$binary" "$2/qxset"
+    e2e_copy_binary "$2"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$2" \
         "env LANG=$1 LC_ALL=$1 ./qxset 2>err; echo \$? > status; sleep 60"
     for _ in $(seq 50); do [ -n "$(screen | sed -n 25p | tr -d ' ')" ] && break; sleep 0.1; done

@@ -8,10 +8,11 @@ set -u
 binary=$1
 build=$2
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux python3
 e2e_start long-scan
 
 mkdir -p "$work/app" "$work/exe"
-cp "$binary" "$work/app/qxset"
+e2e_copy_binary "$work/app"
 "$build/make_sample_exe" "$work/sample.exe" >/dev/null || { echo "FAIL: make_sample_exe"; exit 1; }
 exe="$work/exe/QXW.EXE"
 python3 - "$work/sample.exe" "$exe" <<'PY' || { echo "FAIL: could not lay out the large file"; exit 1; }

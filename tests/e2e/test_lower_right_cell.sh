@@ -6,6 +6,7 @@
 set -u
 probe=$2/tests/console_probe
 . "$(dirname "$0")/lib.sh"
+e2e_need tmux
 e2e_start lower-right
 [ -x "$probe" ] || { echo "FAIL: no $probe"; exit 1; }
 cp "$probe" "$work/console_probe"

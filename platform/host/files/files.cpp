@@ -62,13 +62,17 @@ std::string directory_of(const std::string& path) {
 // The file a chain of symbolic links ends at, for writing: each link on the way
 // must belong to the user or to root (the rule the kernel's protected_symlinks
 // applies in sticky directories), so that a link someone else made cannot aim
-// our write at a file of ours. False for any other link, a loop or a dangling end.
-bool resolve_trusted_links(const std::string& path, std::string* resolved) {
+// our write at a file of ours. False for any other link, a loop or a dangling
+// end (unless the end may be missing: a whole new file is then made there).
+bool resolve_trusted_links(const std::string& path, std::string* resolved, bool end_may_be_missing = false) {
     std::string at = path;
     uid_t user = geteuid();
     for (int hop = 0; hop < 40; ++hop) {
         struct stat status;
-        if (lstat(at.c_str(), &status) != 0) return false;
+        if (lstat(at.c_str(), &status) != 0) {
+            *resolved = at;
+            return end_may_be_missing && errno == ENOENT;
+        }
         if (!S_ISLNK(status.st_mode)) {
             *resolved = at;
             return true;
@@ -104,32 +108,6 @@ int open_regular(const std::string& path, int flags) {
         return -1;
     }
     return fd;
-}
-
-// The file a path finally stands for once symbolic links are followed; it
-// need not exist (a link may dangle: the new file is then made at its end).
-// A link is followed only when it is the user's own or root's: one that
-// someone else put there is refused, and the file it points at stays as it is.
-bool resolve_links(const std::string& path, std::string* resolved) {
-    std::string at = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status;
-        if (lstat(at.c_str(), &status) != 0) {
-            *resolved = at;
-            return errno == ENOENT;
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            *resolved = at;
-            return true;
-        }
-        if (status.st_uid != geteuid() && status.st_uid != 0) return false;
-        char link[PATH_MAX];
-        ssize_t length = readlink(at.c_str(), link, sizeof link - 1);
-        if (length <= 0) return false;
-        link[length] = '\0';
-        at = link[0] == '/' ? std::string(link) : directory_of(at) + "/" + link;
-    }
-    return false;  // a loop of links
 }
 
 mode_t creation_mode() {
@@ -280,7 +258,7 @@ int dos_set_stamp(int handle, const DosStamp* stamp) {
 int dos_create_replacement(const char* path) {
     DosLocation where;
     std::string target;
-    if (!dos_locate(path, &where) || !resolve_links(where.host, &target)) return -1;
+    if (!dos_locate(path, &where) || !resolve_trusted_links(where.host, &target, true)) return -1;
     struct stat old_file;
     bool exists = stat(target.c_str(), &old_file) == 0;
     if (exists && (!S_ISREG(old_file.st_mode) || !user_may_write(target.c_str(), old_file)))
