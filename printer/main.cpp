@@ -255,15 +255,28 @@ void report_fonts(const RenderReport& report, const OptionBlock& options) {
                  options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
 }
 
+// True when `path` names one of the texts being printed (a PDF written there
+// would replace the text).
+bool is_an_input(const std::string& path, const std::vector<const SourceText*>& inputs) {
+    std::error_code error;
+    for (const SourceText* text : inputs)
+        if (std::filesystem::equivalent(path, text->path, error)) return true;
+    return false;
+}
+
 // Renders one document and sends it where it goes; false when it did not get there.
 bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
-                    std::time_t now, const std::string& destination) {
+                    std::time_t now, const std::string& destination, const std::vector<const SourceText*>& inputs) {
     RenderReport report;
     std::string error;
     Passes passes;
     RenderProgress progress = progress_on_terminal(passes);
     if (line.output || destination.empty()) {
         std::string path = line.output ? numbered_output(line.output, index) : beside_text(*doc.files.front());
+        if (is_an_input(path, inputs)) {
+            std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
+            return false;
+        }
         bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, report, error);
         end_status();
         report_fonts(report, options);
@@ -295,7 +308,7 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
         return true;
     }
     std::string kept = beside_text(*doc.files.front());
-    if (!keep_pdf(temporary, kept)) kept = temporary;
+    if (is_an_input(kept, inputs) || !keep_pdf(temporary, kept)) kept = temporary;
     std::fprintf(stderr, "QXW.EXE: %s: not printed: %s; the pages are in %s\n", doc.title.c_str(), message.c_str(),
                  kept.c_str());
     return false;
@@ -346,7 +359,7 @@ int main(int argc, char** argv) {
         destination = spool_destination(line.destination);
     }
     for (std::size_t i = 0; i < documents.size(); ++i)
-        if (!print_document(documents[i], i, line, options, now, destination)) status = status_file_failed;
+        if (!print_document(documents[i], i, line, options, now, destination, loaded)) status = status_file_failed;
     end_bell(options.end_beep_length);
     return status;
 }

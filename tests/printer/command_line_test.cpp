@@ -320,4 +320,15 @@ TEST(Fonts, AFallbackIsNamedOnStandardError) {
     EXPECT_EQ(wanted.err, "");
 }
 
+TEST(ExitStatus, AnOutputThatNamesATextToPrintIsNotWritten) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text of a\n");
+    write_file(dir.file("b.txt"), "text of b\n");
+    QxwRun run = run_qxw({"-o", "b.txt", "b.txt", "a.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("b.txt: is one of the files to print"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir.file("b.txt")), "text of b\n");
+    EXPECT_NE(pdf_text(dir.file("b.txt-2")).find("text of a"), std::string::npos);
+}
+
 }  // namespace
