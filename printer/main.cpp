@@ -86,7 +86,10 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         std::string word = arg;
-        if (only_files) {
+        // After the utility's address come names from a directory listing:
+        // one that starts with "-" is a file, not an option (a name holds no
+        // slash, so overrides are still told apart).
+        if (only_files || (line.address && word[0] == '-')) {
             line.files.push_back(arg);
         } else if (word == "--help") {
             std::fputs(usage_text, stdout);

@@ -18,6 +18,8 @@
 
 namespace {
 
+std::string pdf_text(const std::string& path) { return command_output("pdftotext " + shell_quoted(path) + " -"); }
+
 std::string record_bytes(const OptionBlock& block) {
     return std::string(reinterpret_cast<const char*>(&block), sizeof block);
 }
@@ -191,7 +193,7 @@ class AddressRecord : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(AddressRecord, IsReadAtSegmentTimesSixteenPlusOffset) {
     const AddressCase& c = GetParam();
     int memory = memory_with(with_chars_per_line(321), c.linear);
-    QxwRun run = run_qxw({c.argument, "--show-options", "/n"}, ".", memory);
+    QxwRun run = run_qxw({"--show-options", c.argument, "/n"}, ".", memory);
     close(memory);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(shown(run.out, "chars_per_line"), "321");
@@ -207,6 +209,29 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressRecord,
                              AddressCase{"SegmentAndOffset", "/\x1b" "65537", 0x11}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(AddressRecord, NamesAfterItThatStartWithADashAreFiles) {
+    ScratchDir dir;
+    write_file(dir.file("-o"), "text of dash\n");
+    int memory = memory_with(builtin_options, 0x1F000);
+    // No spooler and no destination, whatever this machine has.
+    setenv("CUPS_SERVER", dir.file("no-spooler.sock").c_str(), 1);
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", dir.file("").c_str(), 1);
+    std::string lpdest = std::getenv("LPDEST") ? std::getenv("LPDEST") : "";
+    std::string printer = std::getenv("PRINTER") ? std::getenv("PRINTER") : "";
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    QxwRun run = run_qxw({"/\x1b" "520093696", "/n", "-o"}, dir.file(""), memory);
+    unsetenv("CUPS_SERVER");
+    setenv("HOME", home.c_str(), 1);
+    if (!lpdest.empty()) setenv("LPDEST", lpdest.c_str(), 1);
+    if (!printer.empty()) setenv("PRINTER", printer.c_str(), 1);
+    close(memory);
+    EXPECT_EQ(run.status, 0) << run.err;  // no spooler here: the PDF beside the text
+    EXPECT_NE(run.err.find("wrote -o.pdf"), std::string::npos) << run.err;
+    EXPECT_NE(pdf_text(dir.file("-o.pdf")).find("text of dash"), std::string::npos);
+}
+
 TEST(AddressRecord, WithoutDescriptorThreeIsAUsageError) {
     QxwRun run = run_qxw({"/\x1b" "520093696", "notes.txt"});
     EXPECT_EQ(run.status, 2);
@@ -216,7 +241,7 @@ TEST(AddressRecord, WithoutDescriptorThreeIsAUsageError) {
 TEST(AddressRecord, MalformedOrBeyondTheMemoryIsAUsageError) {
     int memory = memory_with(builtin_options, 0x1F000);
     for (const char* argument : {"/\x1b", "/\x1b" "12x", "/\x1b" "-", "/\x1b" "-1"}) {
-        QxwRun run = run_qxw({argument, "--show-options"}, ".", memory);
+        QxwRun run = run_qxw({"--show-options", argument}, ".", memory);
         EXPECT_EQ(run.status, 2) << argument;
         EXPECT_EQ(run.out, "");
     }
@@ -244,8 +269,6 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 // ---- documents and where -o puts them ----
-
-std::string pdf_text(const std::string& path) { return command_output("pdftotext " + shell_quoted(path) + " -"); }
 
 struct NamingCase {
     const char* name;
