@@ -99,9 +99,12 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     ipp_t* answer = ask(http, request);
     ipp_status_t status = cupsLastError();
     bool accepting = false;
+    bool stopped = false;
     if (answer) {
         ipp_attribute_t* attr = ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
         accepting = attr && ippGetBoolean(attr, 0);
+        ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+        stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
         ippDelete(answer);
     }
     if (status == IPP_STATUS_ERROR_NOT_FOUND) {
@@ -144,6 +147,7 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
         std::fclose(pdf);
         if (ok) {
             message = destination + "-" + std::to_string(job);
+            if (stopped) message += " (the destination is stopped: the job waits until it is started again)";
         } else {
             message = "the destination " + destination + " did not take the document: " + cupsLastErrorString();
             cupsCancelJob2(http, destination.c_str(), job, 0);

@@ -109,6 +109,13 @@ mkdir -p "$HOME/.cups" && echo 'Default q/draft' > "$HOME/.cups/lpoptions"
 [ "$(dest_of)" = q ] || fail "the user's default before the spooler's: $(cat err)"
 rm "$HOME/.cups/lpoptions"
 
+# A stopped queue that accepts jobs keeps the job: said so, status 0.
+cupsdisable other
+"$program" -P other one.txt 2> err || fail "stopped queue: status $?"
+grep -q "job other-[0-9]* (the destination is stopped" err || fail "stopped queue: $(cat err)"
+lpstat -o other | grep -q '^other-' || fail "the stopped queue does not hold the job: $(lpstat -W all -o)"
+cupsenable other
+
 # Refused, unknown: a message, the PDF kept beside the text, status 1.
 expect_kept() {  # expect_kept WHAT TEXT-IN-MESSAGE -- command ...
     local what=$1 text=$2; shift 3
