@@ -2,7 +2,8 @@
 # The real binary in tmux at 80 x 25, started from an interactive shell: Ctrl+Z
 # while QXW.EXE runs stops the job, and fg lets the child go on in the terminal
 # modes it had, with nothing of the utility drawn over it; after the child the
-# utility takes the screen back once.
+# utility takes the screen back once. Stopped while its message after the
+# child waits, the utility draws nothing over that message either.
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
