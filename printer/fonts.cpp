@@ -7,7 +7,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <cstdlib>
 #include <cstring>
@@ -174,9 +173,11 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     if (info.advance >= 0) return info;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
     info.index = FT_Get_Char_Index(ft, cp);
-    FT_Fixed advance = 0;
     info.advance = 0;
-    if (info.index != 0 && FT_Get_Advance(ft, info.index, FT_LOAD_NO_SCALE, &advance) == 0)
-        info.advance = static_cast<float>(advance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+    if (info.index != 0 && FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        const FT_GlyphSlot glyph = ft->glyph;
+        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+        info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
+    }
     return info;
 }

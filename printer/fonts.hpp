@@ -14,6 +14,9 @@
 struct GlyphInfo {
     std::uint32_t index = 0;  // 0: the face has no glyph for the character
     float advance = -1;       // in em; negative until looked up
+    // The face maps the character to a glyph without a stroke: some brush
+    // faces map thousands of kanji they never drew to an empty glyph.
+    bool blank = false;
 };
 
 struct FontFace {
@@ -49,5 +52,6 @@ const char* typeface_family(unsigned typeface);
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error);
 void fonts_close(FontSet& fonts);
 
-// The glyph of a character in a face (index 0 when it has none).
+// The glyph of a character in a face (index 0 when it has none; blank when
+// the glyph it has draws nothing).
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);

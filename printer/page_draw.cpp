@@ -100,24 +100,41 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
         else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
     }
+    // The first face that draws the character (its full-width form first);
+    // a character every face maps to an empty glyph is a blank, one no face
+    // has at all the geta mark.
     FontSet& f = *d.fonts;
-    FontFace* face = f.text;
-    const GlyphInfo* g = &font_glyph(*face, draw);
-    if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
-    if (g->index == 0 && draw != cp) {
-        draw = cp;
-        g = &font_glyph(*(face = f.text), draw);
-        if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
+    FontFace* face = nullptr;
+    const GlyphInfo* g = nullptr;
+    bool blank = false;
+    const char32_t wanted[2] = {draw, cp};
+    for (int w = 0; w < (draw != cp ? 2 : 1) && face == nullptr; ++w) {
+        for (FontFace* candidate : {f.text, f.fallback}) {
+            const GlyphInfo& found = font_glyph(*candidate, wanted[w]);
+            if (found.index != 0 && !found.blank) {
+                face = candidate;
+                g = &found;
+                break;
+            }
+            blank = blank || found.index != 0;
+        }
     }
-    if (g->index == 0) g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
-    if (g->index == 0) return;
+    if (face == nullptr) {
+        if (blank) return;
+        g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
+        if (g->index == 0) return;
+    }
     double box_w = cells * d.grid.cell_w;
     double advance = g->advance > 0 ? g->advance : cells * 0.5;
     // A turned glyph is made smaller where it would otherwise stand out of
-    // the box it had upright.
+    // the box it had upright: no higher than its row, no wider than the
+    // slant alone leans it (a slanted glyph turned on its side would reach
+    // into the lines above and below).
     double glyph_w = d.width_scale * box_w, glyph_h = d.height_scale * d.grid.line_h;
-    double fit = std::min({1.0, glyph_w / (d.turn_cos * glyph_w + d.turn_sin * glyph_h),
-                           glyph_h / (d.turn_sin * glyph_w + d.turn_cos * glyph_h)});
+    const cairo_matrix_t& t = d.turn;
+    double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
+    double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
+    double fit = std::min({1.0, (glyph_w + d.lean * glyph_h) / across, glyph_h / down});
     cairo_matrix_t scale, m;
     cairo_matrix_init_scale(&scale, fit * glyph_w / std::max(advance, cells * 0.5), fit * glyph_h);
     cairo_matrix_multiply(&m, &scale, &d.turn);
@@ -178,9 +195,7 @@ void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& gr
     d.fonts = &fonts;
     d.grid = grid;
     d.turn = glyph_turn(options.slant_angle, options.rotation_angle);
-    double r = (options.rotation_angle % 360) * pi / 180;
-    d.turn_cos = std::fabs(std::cos(r));
-    d.turn_sin = std::fabs(std::sin(r));
+    d.lean = std::fabs(glyph_turn(options.slant_angle, 0).xy);
     d.width_scale = pct(options.char_width_pct);
     d.height_scale = pct(options.char_height_pct);
     d.rule_width_scale = pct(options.rule_width_pct);

@@ -4,6 +4,7 @@
 // numbers, booklet halves, and no half-written file when the disk fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -392,6 +393,72 @@ TEST(PdfSheets, RulesJoinAtFullSize) {
         EXPECT_EQ(gaps_along(r, top_line_from, top_line_to, true) == 0, c.joined_across)
             << c.width_pct << " " << c.height_pct;
         EXPECT_EQ(gaps_along(r, left_from, left_to, false) == 0, c.joined_down) << c.width_pct << " " << c.height_pct;
+    }
+}
+
+
+// Dark pixels in a box given in points.
+int ink_in(const Raster& r, int dpi, double x0, double y0, double x1, double y1) {
+    double px = dpi / 72.0;
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(y0 * px)); y < std::min(r.h, static_cast<int>(y1 * px)); ++y)
+        for (int x = std::max(0, static_cast<int>(x0 * px)); x < std::min(r.w, static_cast<int>(x1 * px)); ++x)
+            count += r.dark(x, y);
+    return count;
+}
+
+// Characters a face maps to a glyph without strokes (the brush faces have
+// thousands: 〜, 髙 and 﨑 among them) are drawn from the fallback face, not
+// left blank; a plain kanji and a full stop stand beside them.
+TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
+    const std::vector<std::string> lines = {"〜", "髙", "﨑", "鬱", "日", "。"};
+    for (unsigned typeface = 0; typeface <= 5; ++typeface) {
+        OptionBlock options = plain_options();
+        options.typeface = static_cast<std::uint16_t>(typeface);
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        ScratchDir dir;
+        LogicalPage page = page_of(lines);
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 50;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double line_h = (297 - 10) * mm / 20, box_w = 2 * (210 - 15) * mm / 20;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            double top = 5 * mm + static_cast<double>(l) * line_h;
+            EXPECT_GT(ink_in(r, dpi, 10 * mm, top, 10 * mm + box_w, top + line_h), 0)
+                << "typeface " << typeface << " draws nothing for " << lines[l];
+        }
+    }
+}
+
+// A slanted glyph turned on its side stays in its own row: the lines above
+// and below it get no ink.
+TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
+    struct Case {
+        unsigned slant, rotation;
+    } cases[] = {{0, 90}, {30, 90}, {330, 90}, {60, 90}, {30, 45}, {150, 270}, {60, 0}};
+    for (const Case& c : cases) {
+        OptionBlock options = plain_options();
+        options.typeface = 0;
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        options.slant_angle = static_cast<std::uint16_t>(c.slant);
+        options.rotation_angle = static_cast<std::uint16_t>(c.rotation);
+        ScratchDir dir;
+        LogicalPage page = page_of({"", "■■■■■", ""});
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 100;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double line_h = (297 - 10) * mm / 20, top = 5 * mm;
+        EXPECT_GT(ink_in(r, dpi, 0, top + line_h, 210 * mm, top + 2 * line_h), 0) << c.slant << " " << c.rotation;
+        EXPECT_EQ(ink_in(r, dpi, 0, 0, 210 * mm, top + line_h), 0) << c.slant << " " << c.rotation;
+        EXPECT_EQ(ink_in(r, dpi, 0, top + 2 * line_h, 210 * mm, 297 * mm), 0) << c.slant << " " << c.rotation;
     }
 }
 
