@@ -462,4 +462,30 @@ TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
     }
 }
 
+// The line-end mark after a full line of the last column is printed inside
+// the right margin's edge, in a cell the grid keeps for it.
+TEST(PdfSheets, LineEndMarkOfAFullLineStaysInsideTheMargins) {
+    for (unsigned right_margin : {5u, 0u}) {
+        OptionBlock options = plain_options();
+        options.line_number_print = 1;
+        options.delimiter_print = 1;
+        options.right_margin = static_cast<std::uint16_t>(right_margin);
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        LogicalPage page = page_of({"■■■■■■■■■■"});
+        page.columns[0][0].glyphs.push_back(GridGlyph{0x2193, 1, glyph_delimiter});
+        ScratchDir dir;
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 100;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double area_right = (210 - right_margin) * mm, cell = (area_right - 10 * mm) / 21, top = 5 * mm;
+        double line_h = (297 - 10) * mm / 20;
+        EXPECT_GT(ink_in(r, dpi, area_right - cell, top, area_right, top + line_h), 0) << right_margin;
+        EXPECT_EQ(ink_in(r, dpi, area_right, 0, 210 * mm, 297 * mm), 0) << right_margin;
+        EXPECT_NE(text_of(pdf).find("↓"), std::string::npos) << right_margin;
+    }
+}
+
 }  // namespace
