@@ -23,6 +23,11 @@ const char16_t full_kana[63] = {
     u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜',
 };
 
+// A character of CP932 that the Japanese faces may lack, and the one that
+// looks the same and stands in for it (the text of the page keeps the
+// character itself): the NEC row's summation sign as the capital sigma.
+char32_t look_alike(char32_t cp) { return cp == 0x2211 ? 0x03A3 : 0; }
+
 double pct(unsigned value) { return std::min(std::max(value, 50u), 150u) / 100.0; }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -100,15 +105,15 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
         else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
     }
-    // The first face that draws the character (its full-width form first);
-    // a character every face maps to an empty glyph is a blank, one no face
-    // has at all the geta mark.
+    // The first face that draws the character (its full-width form first,
+    // its look-alike last); a character every face maps to an empty glyph
+    // is a blank, one no face has at all the geta mark.
     FontSet& f = *d.fonts;
     FontFace* face = nullptr;
     const GlyphInfo* g = nullptr;
     bool blank = false;
-    const char32_t wanted[2] = {draw, cp};
-    for (int w = 0; w < (draw != cp ? 2 : 1) && face == nullptr; ++w) {
+    const char32_t wanted[3] = {draw, cp, look_alike(cp)};
+    for (int w = draw != cp ? 0 : 1; w < 3 && wanted[w] != 0 && face == nullptr; ++w) {
         for (FontFace* candidate : {f.text, f.fallback}) {
             const GlyphInfo& found = font_glyph(*candidate, wanted[w]);
             if (found.index != 0 && !found.blank) {

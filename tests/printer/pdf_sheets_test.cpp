@@ -434,6 +434,33 @@ TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
     }
 }
 
+// The summation sign of CP932's NEC row, which the IPAex faces lack, is
+// drawn as the capital sigma it looks like, not as the geta mark, and reads
+// back as itself.
+TEST(PdfSheets, ACharacterTheFacesLackDrawsItsLookAlike) {
+    for (unsigned typeface : {0u, 2u}) {
+        OptionBlock options = plain_options();
+        options.typeface = static_cast<std::uint16_t>(typeface);
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        ScratchDir dir;
+        std::string pixels[3];
+        const char* shown[3] = {"∑", "Σ", "〓"};
+        for (int i = 0; i < 3; ++i) {
+            LogicalPage page = page_of({shown[i]});
+            std::string pdf = dir.file("out.pdf"), error;
+            ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+            if (i == 0) {
+                EXPECT_NE(text_of(pdf).find("∑"), std::string::npos);
+            }
+            pixels[i] = raster_of(pdf, 50, dir).pixels;
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << typeface;
+        EXPECT_NE(pixels[0], pixels[2]) << typeface;
+    }
+}
+
 // A slanted glyph turned on its side stays in its own row: the lines above
 // and below it get no ink.
 TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
