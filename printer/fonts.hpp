@@ -33,10 +33,14 @@ struct FontFace {
 };
 
 struct FontSet {
-    FontFace faces[3];
+    FontFace faces[4];
     FontFace* text = nullptr;      // the typeface of the record
     FontFace* fallback = nullptr;  // characters the typeface lacks (may be the same face)
     FontFace* rule = nullptr;      // box-drawing characters (may be the same face)
+    // Single-byte characters drawn with their own glyphs: a face whose ASCII
+    // has one pitch, so that a word's letters stand evenly in their cells and
+    // read back as one word (usually the typeface itself).
+    FontFace* ank = nullptr;
     bool text_is_wanted = true;  // false: the wanted family is not installed
     // The ink box of the rule face's full cross (U+253C), em, y upwards: the
     // box that fills a cell exactly so neighbouring rules join.

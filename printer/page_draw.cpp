@@ -114,7 +114,8 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
     bool blank = false;
     const char32_t wanted[3] = {draw, cp, look_alike(cp)};
     for (int w = draw != cp ? 0 : 1; w < 3 && wanted[w] != 0 && face == nullptr; ++w) {
-        for (FontFace* candidate : {f.text, f.fallback}) {
+        bool single_byte = cells == 1 && (wanted[w] < 0x100 || (wanted[w] >= 0xFF61 && wanted[w] <= 0xFF9F));
+        for (FontFace* candidate : {single_byte ? f.ank : f.text, f.text, f.fallback}) {
             const GlyphInfo& found = font_glyph(*candidate, wanted[w]);
             if (found.index != 0 && !found.blank) {
                 face = candidate;

@@ -43,7 +43,7 @@ void keep(const std::string& path, const std::string& name) {
 
 const std::vector<std::string> sample = {
     "日本語の文章を印字します。漢字、かな、カナ。",
-    "ASCII text: The quick brown fox 0123456789",
+    "ASCII text: The quick brown fox 0123456789 illicit",
     "半角ｶﾀｶﾅと全角ＡＢＣ",
     "┌─┬─┐┏━┳━┓",
     "│表│罫│┃線┃表┃",
@@ -101,6 +101,9 @@ TEST(PdfSheets, EachTypefaceEmbeddedAsSubsetAndTextExtracts) {
         EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
         std::string text = text_of(pdf);
         EXPECT_NE(text.find(sample[0]), std::string::npos) << c.typeface << "\n" << text;
+        // Latin words read back whole: their letters share one pitch, so no
+        // narrow letter leaves a gap that reads as a space.
+        EXPECT_NE(text.find(sample[1]), std::string::npos) << c.typeface << "\n" << text;
     }
 }
 
