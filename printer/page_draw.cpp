@@ -97,7 +97,11 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
 }
 
 // One character in the box of its cells, top left at (box_x, box_top).
-void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top) {
+// `cell_w` is the width of its cells: the grid's unless a heading is set
+// narrower.
+void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top,
+                double cell_w = 0) {
+    if (cell_w <= 0) cell_w = d.grid.cell_w;
     if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
     if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && place_rule(d, cp, cells, box_x, box_top)) return;
     char32_t draw = cp;
@@ -130,7 +134,7 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
         if (g->index == 0) return;
     }
-    double box_w = cells * d.grid.cell_w;
+    double box_w = cells * cell_w;
     double advance = g->advance > 0 ? g->advance : cells * 0.5;
     // A turned glyph is made smaller where it would otherwise stand out of
     // the box it had upright: no higher than its row, no wider than the
@@ -159,21 +163,19 @@ void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double
 
 void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
     const GridArea& area = d.grid.slot[slot];
-    unsigned room = static_cast<unsigned>(area.w / d.grid.cell_w + 1e-6);
     unsigned width = 0;
-    std::size_t shown = 0;
-    for (; shown < text.size(); ++shown) {
-        unsigned cells = cells_of(text[shown]);
-        if (width + cells > room) break;
-        width += cells;
-    }
+    for (char32_t cp : text) width += cells_of(cp);
+    // A text wider than the area is set on narrower cells, so that all of it
+    // is printed (the page number at the end of a long file name too).
+    double cell_w = d.grid.cell_w;
+    if (width * cell_w > area.w) cell_w = area.w / width;
     double x = area.x;
-    if (position == 1) x = area.x + area.w - width * d.grid.cell_w;
-    if (position == 2) x = area.x + (area.w - width * d.grid.cell_w) / 2;
-    for (std::size_t i = 0; i < shown; ++i) {
-        unsigned cells = cells_of(text[i]);
-        place_char(d, text[i], cells, glyph_text, x, top);
-        x += cells * d.grid.cell_w;
+    if (position == 1) x = area.x + area.w - width * cell_w;
+    if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
+    for (char32_t cp : text) {
+        unsigned cells = cells_of(cp);
+        place_char(d, cp, cells, glyph_text, x, top, cell_w);
+        x += cells * cell_w;
     }
 }
 

@@ -153,6 +153,42 @@ TEST(PdfSheets, HeadingsAndFootingsAtTheirPositions) {
     EXPECT_LT(foot->y1, (297 - 5) * mm + 1);
 }
 
+// A heading wider than the area (a long name on a grid of few, wide cells)
+// is set on narrower cells and printed whole, inside the area, at its
+// position.
+TEST(PdfSheets, AHeadingWiderThanTheAreaIsPrintedWhole) {
+    OptionBlock options = plain_options();
+    options.heading_print = 0;
+    options.line_number_print = 1;
+    options.chars_per_line = 20;
+    options.lines_per_page = 20;
+    set_heading(options, 0, 1, "x");
+    set_heading(options, 1, 3, "x");
+    set_heading(options, 2, 2, "x");
+    LogicalPage page = page_of({"TEXT"});
+    page.headings[0] = utf32_of(" File Name reports/2026/notes.txt  Page 12 ");
+    page.headings[1] = utf32_of("LEFT 見出しの長い文字列がここまで続くEND");
+    page.headings[2] = utf32_of("short");
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), error;
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+    keep(pdf, "long_heading.pdf");
+    std::vector<Word> words = words_of(pdf);
+    double area_left = 10 * mm, area_right = 205 * mm, cell = (area_right - area_left) / 20;
+    const Word* page_number = find_word(words, "12");
+    const Word* end = find_word(words, "見出しの長い文字列がここまで続くEND");
+    const Word* left = find_word(words, "LEFT");
+    const Word* file = find_word(words, "File");
+    const Word* shorter = find_word(words, "short");
+    ASSERT_TRUE(page_number && end && left && file && shorter) << text_of(pdf);
+    EXPECT_LT(page_number->x1, area_right + 1);
+    EXPECT_GT(file->x0, area_left - 1);
+    EXPECT_NEAR(left->x0, area_left, 1);
+    EXPECT_LT(end->x1, area_right + 1);
+    // A heading that fits keeps the cells of the text.
+    EXPECT_NEAR(shorter->x1 - shorter->x0, 5 * cell, cell);
+}
+
 TEST(PdfSheets, LineNumbersInTheirGutterOrNone) {
     struct Case {
         unsigned line_number_print;
