@@ -145,8 +145,12 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
     double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
     double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
     double fit = std::min({1.0, (glyph_w + d.lean * glyph_h) / across, glyph_h / down});
+    double scale_x = fit * glyph_w / std::max(advance, cells * 0.5), scale_y = fit * glyph_h;
+    // The line-end mark, a full-width arrow in one cell, keeps its shape
+    // (squeezed to half its width it reads as a bar).
+    if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
     cairo_matrix_t scale, m;
-    cairo_matrix_init_scale(&scale, fit * glyph_w / std::max(advance, cells * 0.5), fit * glyph_h);
+    cairo_matrix_init_scale(&scale, scale_x, scale_y);
     cairo_matrix_multiply(&m, &scale, &d.turn);
     double gx = advance / 2, gy = -(face->ascender + face->descender) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;

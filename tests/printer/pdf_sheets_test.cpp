@@ -528,6 +528,31 @@ TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
     }
 }
 
+// The line-end mark, a full-width arrow in one half-width cell, keeps its
+// shape: drawn at the height of a tall row it would be a thin bar.
+TEST(PdfSheets, LineEndMarkKeepsItsShape) {
+    OptionBlock options = plain_options();
+    options.line_number_print = 1;
+    options.delimiter_print = 1;
+    options.chars_per_line = 80;
+    options.lines_per_page = 40;
+    LogicalPage page;
+    page.columns.resize(1);
+    page.columns[0].push_back(GridLine{0, {GridGlyph{0x2193, 1, glyph_delimiter}}});
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), error;
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+    const int dpi = 300;
+    Raster r = raster_of(pdf, dpi, dir);
+    ASSERT_GT(r.w, 0);
+    double px = dpi / 72.0, line_h = (297 - 10) * mm / 40, cell = (205 - 10) * mm / 81;
+    int rows = 0;
+    for (int y = static_cast<int>(5 * mm * px); y < static_cast<int>((5 * mm + line_h) * px); ++y)
+        rows += ink_in(r, dpi, 10 * mm, y / px, 10 * mm + cell, (y + 1) / px) > 0;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, line_h * px / 2) << "the mark stands " << rows << " pixels high in a row of " << line_h * px;
+}
+
 // The line-end mark after a full line of the last column is printed inside
 // the right margin's edge, in a cell the grid keeps for it.
 TEST(PdfSheets, LineEndMarkOfAFullLineStaysInsideTheMargins) {
