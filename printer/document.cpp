@@ -49,7 +49,7 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
     if (!sheets_open(sheets, options, pdf_path, error)) return false;
     report.font_wanted = typeface_family(options.typeface);
     report.font_used[0] = sheets.fonts.text->family;
-    report.font_used[1] = sheets.fonts.text->family;
+    report.font_used[1] = sheets.fonts.ank->family;
 
     LogicalPage first, second;
     const SourceText* current = files.front();  // a blank face counts for the file before it

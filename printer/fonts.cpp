@@ -7,7 +7,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +69,18 @@ bool find_face(const char* family, std::string& found_family, std::string& file,
     return ok;
 }
 
+// The face's ASCII letters all take one advance, as a half-width font's do
+// (a proportional face's i and W differ by three times).
+bool one_pitch(FontFace& face) {
+    float pitch = font_glyph(face, U'n').advance;
+    if (pitch <= 0) return false;
+    for (char32_t cp : {U'i', U'l', U'm', U'W', U'.'}) {
+        float advance = font_glyph(face, cp).advance;
+        if (advance < pitch * 0.97f || advance > pitch * 1.03f) return false;
+    }
+    return true;
+}
+
 void release_ft_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 bool load_face(FontFace& face, const std::string& family, const std::string& file, int index) {
@@ -104,7 +115,7 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     static const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
     static const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
     unsigned wanted = typeface <= 5 ? typeface : 5;
-    fonts.text = fonts.fallback = fonts.rule = nullptr;
+    fonts.text = fonts.fallback = fonts.rule = fonts.ank = nullptr;
     // A face already open for another use is shared, not opened twice.
     int open = 0;
     auto face_for = [&](const char* const* names) -> FontFace* {
@@ -138,6 +149,15 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
         return false;
     }
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
+    // A typeface with proportional Latin letters takes its single-byte
+    // characters from the half-width face of its kind; without one, its own.
+    fonts.ank = fonts.text;
+    if (!one_pitch(*fonts.text)) {
+        static const char* const half_gothic[] = {"IPAGothic", nullptr};
+        static const char* const half_mincho[] = {"IPAMincho", nullptr};
+        FontFace* half = face_for(wanted == 2 || wanted >= 4 ? half_mincho : half_gothic);
+        if (half != nullptr && one_pitch(*half)) fonts.ank = half;
+    }
     FT_Face ft = static_cast<FT_Face>(fonts.rule->ft_face);
     FT_UInt cross = FT_Get_Char_Index(ft, 0x253C);
     if (cross != 0 && FT_Load_Glyph(ft, cross, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
@@ -158,7 +178,7 @@ void fonts_close(FontSet& fonts) {
         if (face.cairo_face != nullptr) cairo_font_face_destroy(face.cairo_face);
         face = FontFace{};
     }
-    fonts.text = fonts.fallback = fonts.rule = nullptr;
+    fonts.text = fonts.fallback = fonts.rule = fonts.ank = nullptr;
 }
 
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
@@ -174,9 +194,11 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     if (info.advance >= 0) return info;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
     info.index = FT_Get_Char_Index(ft, cp);
-    FT_Fixed advance = 0;
     info.advance = 0;
-    if (info.index != 0 && FT_Get_Advance(ft, info.index, FT_LOAD_NO_SCALE, &advance) == 0)
-        info.advance = static_cast<float>(advance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+    if (info.index != 0 && FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        const FT_GlyphSlot glyph = ft->glyph;
+        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+        info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
+    }
     return info;
 }

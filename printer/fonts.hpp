@@ -14,6 +14,9 @@
 struct GlyphInfo {
     std::uint32_t index = 0;  // 0: the face has no glyph for the character
     float advance = -1;       // in em; negative until looked up
+    // The face maps the character to a glyph without a stroke: some brush
+    // faces map thousands of kanji they never drew to an empty glyph.
+    bool blank = false;
 };
 
 struct FontFace {
@@ -30,10 +33,14 @@ struct FontFace {
 };
 
 struct FontSet {
-    FontFace faces[3];
+    FontFace faces[4];
     FontFace* text = nullptr;      // the typeface of the record
     FontFace* fallback = nullptr;  // characters the typeface lacks (may be the same face)
     FontFace* rule = nullptr;      // box-drawing characters (may be the same face)
+    // Single-byte characters drawn with their own glyphs: a face whose ASCII
+    // has one pitch, so that a word's letters stand evenly in their cells and
+    // read back as one word (usually the typeface itself).
+    FontFace* ank = nullptr;
     bool text_is_wanted = true;  // false: the wanted family is not installed
     // The ink box of the rule face's full cross (U+253C), em, y upwards: the
     // box that fills a cell exactly so neighbouring rules join.
@@ -49,5 +56,6 @@ const char* typeface_family(unsigned typeface);
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error);
 void fonts_close(FontSet& fonts);
 
-// The glyph of a character in a face (index 0 when it has none).
+// The glyph of a character in a face (index 0 when it has none; blank when
+// the glyph it has draws nothing).
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);

@@ -23,6 +23,11 @@ const char16_t full_kana[63] = {
     u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜',
 };
 
+// A character of CP932 that the Japanese faces may lack, and the one that
+// looks the same and stands in for it (the text of the page keeps the
+// character itself): the NEC row's summation sign as the capital sigma.
+char32_t look_alike(char32_t cp) { return cp == 0x2211 ? 0x03A3 : 0; }
+
 double pct(unsigned value) { return std::min(std::max(value, 50u), 150u) / 100.0; }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -92,7 +97,11 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
 }
 
 // One character in the box of its cells, top left at (box_x, box_top).
-void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top) {
+// `cell_w` is the width of its cells: the grid's unless a heading is set
+// narrower.
+void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top,
+                double cell_w = 0) {
+    if (cell_w <= 0) cell_w = d.grid.cell_w;
     if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
     if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && place_rule(d, cp, cells, box_x, box_top)) return;
     char32_t draw = cp;
@@ -100,26 +109,48 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
         if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
         else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
     }
+    // The first face that draws the character (its full-width form first,
+    // its look-alike last); a character every face maps to an empty glyph
+    // is a blank, one no face has at all the geta mark.
     FontSet& f = *d.fonts;
-    FontFace* face = f.text;
-    const GlyphInfo* g = &font_glyph(*face, draw);
-    if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
-    if (g->index == 0 && draw != cp) {
-        draw = cp;
-        g = &font_glyph(*(face = f.text), draw);
-        if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
+    FontFace* face = nullptr;
+    const GlyphInfo* g = nullptr;
+    bool blank = false;
+    const char32_t wanted[3] = {draw, cp, look_alike(cp)};
+    for (int w = draw != cp ? 0 : 1; w < 3 && wanted[w] != 0 && face == nullptr; ++w) {
+        bool single_byte = cells == 1 && (wanted[w] < 0x100 || (wanted[w] >= 0xFF61 && wanted[w] <= 0xFF9F));
+        for (FontFace* candidate : {single_byte ? f.ank : f.text, f.text, f.fallback}) {
+            const GlyphInfo& found = font_glyph(*candidate, wanted[w]);
+            if (found.index != 0 && !found.blank) {
+                face = candidate;
+                g = &found;
+                break;
+            }
+            blank = blank || found.index != 0;
+        }
     }
-    if (g->index == 0) g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
-    if (g->index == 0) return;
-    double box_w = cells * d.grid.cell_w;
+    if (face == nullptr) {
+        if (blank) return;
+        g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
+        if (g->index == 0) return;
+    }
+    double box_w = cells * cell_w;
     double advance = g->advance > 0 ? g->advance : cells * 0.5;
     // A turned glyph is made smaller where it would otherwise stand out of
-    // the box it had upright.
+    // the box it had upright: no higher than its row, no wider than the
+    // slant alone leans it (a slanted glyph turned on its side would reach
+    // into the lines above and below).
     double glyph_w = d.width_scale * box_w, glyph_h = d.height_scale * d.grid.line_h;
-    double fit = std::min({1.0, glyph_w / (d.turn_cos * glyph_w + d.turn_sin * glyph_h),
-                           glyph_h / (d.turn_sin * glyph_w + d.turn_cos * glyph_h)});
+    const cairo_matrix_t& t = d.turn;
+    double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
+    double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
+    double fit = std::min({1.0, (glyph_w + d.lean * glyph_h) / across, glyph_h / down});
+    double scale_x = fit * glyph_w / std::max(advance, cells * 0.5), scale_y = fit * glyph_h;
+    // The line-end mark, a full-width arrow in one cell, keeps its shape
+    // (squeezed to half its width it reads as a bar).
+    if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
     cairo_matrix_t scale, m;
-    cairo_matrix_init_scale(&scale, fit * glyph_w / std::max(advance, cells * 0.5), fit * glyph_h);
+    cairo_matrix_init_scale(&scale, scale_x, scale_y);
     cairo_matrix_multiply(&m, &scale, &d.turn);
     double gx = advance / 2, gy = -(face->ascender + face->descender) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
@@ -136,21 +167,19 @@ void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double
 
 void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
     const GridArea& area = d.grid.slot[slot];
-    unsigned room = static_cast<unsigned>(area.w / d.grid.cell_w + 1e-6);
     unsigned width = 0;
-    std::size_t shown = 0;
-    for (; shown < text.size(); ++shown) {
-        unsigned cells = cells_of(text[shown]);
-        if (width + cells > room) break;
-        width += cells;
-    }
+    for (char32_t cp : text) width += cells_of(cp);
+    // A text wider than the area is set on narrower cells, so that all of it
+    // is printed (the page number at the end of a long file name too).
+    double cell_w = d.grid.cell_w;
+    if (width * cell_w > area.w) cell_w = area.w / width;
     double x = area.x;
-    if (position == 1) x = area.x + area.w - width * d.grid.cell_w;
-    if (position == 2) x = area.x + (area.w - width * d.grid.cell_w) / 2;
-    for (std::size_t i = 0; i < shown; ++i) {
-        unsigned cells = cells_of(text[i]);
-        place_char(d, text[i], cells, glyph_text, x, top);
-        x += cells * d.grid.cell_w;
+    if (position == 1) x = area.x + area.w - width * cell_w;
+    if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
+    for (char32_t cp : text) {
+        unsigned cells = cells_of(cp);
+        place_char(d, cp, cells, glyph_text, x, top, cell_w);
+        x += cells * cell_w;
     }
 }
 
@@ -178,9 +207,7 @@ void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& gr
     d.fonts = &fonts;
     d.grid = grid;
     d.turn = glyph_turn(options.slant_angle, options.rotation_angle);
-    double r = (options.rotation_angle % 360) * pi / 180;
-    d.turn_cos = std::fabs(std::cos(r));
-    d.turn_sin = std::fabs(std::sin(r));
+    d.lean = std::fabs(glyph_turn(options.slant_angle, 0).xy);
     d.width_scale = pct(options.char_width_pct);
     d.height_scale = pct(options.char_height_pct);
     d.rule_width_scale = pct(options.rule_width_pct);

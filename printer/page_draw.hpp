@@ -26,7 +26,7 @@ struct PageDrawer {
     FontSet* fonts = nullptr;
     PageGrid grid;
     cairo_matrix_t turn{};       // slant then rotation, unit scale
-    double turn_cos = 1, turn_sin = 0;  // of the rotation, as magnitudes
+    double lean = 0;             // |sin| of the slant: how far it alone leans a glyph across
     double width_scale = 1;      // char_width_pct
     double height_scale = 1;     // char_height_pct
     double rule_width_scale = 1;

@@ -29,6 +29,10 @@ bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error
     grid.chars_per_line = clamp_word(options.chars_per_line, 1, 500);
     grid.lines_per_page = clamp_word(options.lines_per_page, 1, 500);
     grid.number_cells = options.line_number_print == 0 ? line_number_digits + 1 : 0;
+    // The line-end mark after a full line stands in the gap to the next
+    // column; after the last column it gets a cell of its own, inside the
+    // margins.
+    grid.mark_cells = options.delimiter_print == 1 ? 1 : 0;
     for (int i = 0; i < 4; ++i) grid.heading_rows += heading_printed(options, i) ? 1 : 0;
     for (int i = 4; i < 8; ++i) grid.footing_rows += heading_printed(options, i) ? 1 : 0;
 
@@ -52,7 +56,8 @@ bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error
         double oy = grid.stacked && s == 1 ? page_h : 0;
         grid.slot[s] = GridArea{ox + left, oy + top, area_w, area_h};
     }
-    unsigned cells = grid.columns * (grid.number_cells + grid.chars_per_line) + (grid.columns - 1) * grid.gap_cells;
+    unsigned cells = grid.columns * (grid.number_cells + grid.chars_per_line) + (grid.columns - 1) * grid.gap_cells +
+                     grid.mark_cells;
     unsigned rows = grid.lines_per_page + grid.heading_rows + grid.footing_rows + (grid.heading_rows > 0 ? 1 : 0) +
                     (grid.footing_rows > 0 ? 1 : 0);
     grid.cell_w = area_w / cells;

@@ -21,6 +21,7 @@ struct PageGrid {
     unsigned lines_per_page = 1;   // text lines of a column
     unsigned number_cells = 0;     // line-number gutter left of each column (0: none)
     unsigned gap_cells = 2;        // blank cells between two columns
+    unsigned mark_cells = 0;       // right of the last column: room for the line-end mark of a full line
     unsigned heading_rows = 0;     // rows above the text (a blank row follows them)
     unsigned footing_rows = 0;     // rows below the text (a blank row precedes them)
     double cell_w = 0;             // half-width cell

@@ -67,7 +67,7 @@ enum GlyphKind : std::uint8_t {
 //   last glyph of a line that a line end closed. It sits in the cell right
 //   after the text and is NOT counted in chars_per_line: on a full line it
 //   is drawn in cell chars_per_line, just past the column, in the gap to the
-//   next column or in the right margin.
+//   next column or in the cell the grid keeps for it after the last one.
 struct GridGlyph {
     char32_t cp;         // Unicode code point to draw
     std::uint8_t cells;  // half-width cells it takes: 1 or 2

@@ -10,7 +10,8 @@ need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
            libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog \
            pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
-           poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-motoya-l-maruberi fonts-klee \
+           poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
+           fonts-motoya-l-maruberi fonts-klee \
            fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

@@ -4,6 +4,7 @@
 // numbers, booklet halves, and no half-written file when the disk fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,7 +43,7 @@ void keep(const std::string& path, const std::string& name) {
 
 const std::vector<std::string> sample = {
     "日本語の文章を印字します。漢字、かな、カナ。",
-    "ASCII text: The quick brown fox 0123456789",
+    "ASCII text: The quick brown fox 0123456789 illicit",
     "半角ｶﾀｶﾅと全角ＡＢＣ",
     "┌─┬─┐┏━┳━┓",
     "│表│罫│┃線┃表┃",
@@ -100,6 +101,9 @@ TEST(PdfSheets, EachTypefaceEmbeddedAsSubsetAndTextExtracts) {
         EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
         std::string text = text_of(pdf);
         EXPECT_NE(text.find(sample[0]), std::string::npos) << c.typeface << "\n" << text;
+        // Latin words read back whole: their letters share one pitch, so no
+        // narrow letter leaves a gap that reads as a space.
+        EXPECT_NE(text.find(sample[1]), std::string::npos) << c.typeface << "\n" << text;
     }
 }
 
@@ -147,6 +151,42 @@ TEST(PdfSheets, HeadingsAndFootingsAtTheirPositions) {
     ASSERT_NE(last, nullptr);
     EXPECT_GT(foot->y0, last->y1);
     EXPECT_LT(foot->y1, (297 - 5) * mm + 1);
+}
+
+// A heading wider than the area (a long name on a grid of few, wide cells)
+// is set on narrower cells and printed whole, inside the area, at its
+// position.
+TEST(PdfSheets, AHeadingWiderThanTheAreaIsPrintedWhole) {
+    OptionBlock options = plain_options();
+    options.heading_print = 0;
+    options.line_number_print = 1;
+    options.chars_per_line = 20;
+    options.lines_per_page = 20;
+    set_heading(options, 0, 1, "x");
+    set_heading(options, 1, 3, "x");
+    set_heading(options, 2, 2, "x");
+    LogicalPage page = page_of({"TEXT"});
+    page.headings[0] = utf32_of(" File Name reports/2026/notes.txt  Page 12 ");
+    page.headings[1] = utf32_of("LEFT 見出しの長い文字列がここまで続くEND");
+    page.headings[2] = utf32_of("short");
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), error;
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+    keep(pdf, "long_heading.pdf");
+    std::vector<Word> words = words_of(pdf);
+    double area_left = 10 * mm, area_right = 205 * mm, cell = (area_right - area_left) / 20;
+    const Word* page_number = find_word(words, "12");
+    const Word* end = find_word(words, "見出しの長い文字列がここまで続くEND");
+    const Word* left = find_word(words, "LEFT");
+    const Word* file = find_word(words, "File");
+    const Word* shorter = find_word(words, "short");
+    ASSERT_TRUE(page_number && end && left && file && shorter) << text_of(pdf);
+    EXPECT_LT(page_number->x1, area_right + 1);
+    EXPECT_GT(file->x0, area_left - 1);
+    EXPECT_NEAR(left->x0, area_left, 1);
+    EXPECT_LT(end->x1, area_right + 1);
+    // A heading that fits keeps the cells of the text.
+    EXPECT_NEAR(shorter->x1 - shorter->x0, 5 * cell, cell);
 }
 
 TEST(PdfSheets, LineNumbersInTheirGutterOrNone) {
@@ -392,6 +432,150 @@ TEST(PdfSheets, RulesJoinAtFullSize) {
         EXPECT_EQ(gaps_along(r, top_line_from, top_line_to, true) == 0, c.joined_across)
             << c.width_pct << " " << c.height_pct;
         EXPECT_EQ(gaps_along(r, left_from, left_to, false) == 0, c.joined_down) << c.width_pct << " " << c.height_pct;
+    }
+}
+
+
+// Dark pixels in a box given in points.
+int ink_in(const Raster& r, int dpi, double x0, double y0, double x1, double y1) {
+    double px = dpi / 72.0;
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(y0 * px)); y < std::min(r.h, static_cast<int>(y1 * px)); ++y)
+        for (int x = std::max(0, static_cast<int>(x0 * px)); x < std::min(r.w, static_cast<int>(x1 * px)); ++x)
+            count += r.dark(x, y);
+    return count;
+}
+
+// Characters a face maps to a glyph without strokes (the brush faces have
+// thousands: 〜, 髙 and 﨑 among them) are drawn from the fallback face, not
+// left blank; a plain kanji and a full stop stand beside them.
+TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
+    const std::vector<std::string> lines = {"〜", "髙", "﨑", "鬱", "日", "。"};
+    for (unsigned typeface = 0; typeface <= 5; ++typeface) {
+        OptionBlock options = plain_options();
+        options.typeface = static_cast<std::uint16_t>(typeface);
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        ScratchDir dir;
+        LogicalPage page = page_of(lines);
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 50;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double line_h = (297 - 10) * mm / 20, box_w = 2 * (210 - 15) * mm / 20;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            double top = 5 * mm + static_cast<double>(l) * line_h;
+            EXPECT_GT(ink_in(r, dpi, 10 * mm, top, 10 * mm + box_w, top + line_h), 0)
+                << "typeface " << typeface << " draws nothing for " << lines[l];
+        }
+    }
+}
+
+// The summation sign of CP932's NEC row, which the IPAex faces lack, is
+// drawn as the capital sigma it looks like, not as the geta mark, and reads
+// back as itself.
+TEST(PdfSheets, ACharacterTheFacesLackDrawsItsLookAlike) {
+    for (unsigned typeface : {0u, 2u}) {
+        OptionBlock options = plain_options();
+        options.typeface = static_cast<std::uint16_t>(typeface);
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        ScratchDir dir;
+        std::string pixels[3];
+        const char* shown[3] = {"∑", "Σ", "〓"};
+        for (int i = 0; i < 3; ++i) {
+            LogicalPage page = page_of({shown[i]});
+            std::string pdf = dir.file("out.pdf"), error;
+            ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+            if (i == 0) {
+                EXPECT_NE(text_of(pdf).find("∑"), std::string::npos);
+            }
+            pixels[i] = raster_of(pdf, 50, dir).pixels;
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << typeface;
+        EXPECT_NE(pixels[0], pixels[2]) << typeface;
+    }
+}
+
+// A slanted glyph turned on its side stays in its own row: the lines above
+// and below it get no ink.
+TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
+    struct Case {
+        unsigned slant, rotation;
+    } cases[] = {{0, 90}, {30, 90}, {330, 90}, {60, 90}, {30, 45}, {150, 270}, {60, 0}};
+    for (const Case& c : cases) {
+        OptionBlock options = plain_options();
+        options.typeface = 0;
+        options.line_number_print = 1;
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        options.slant_angle = static_cast<std::uint16_t>(c.slant);
+        options.rotation_angle = static_cast<std::uint16_t>(c.rotation);
+        ScratchDir dir;
+        LogicalPage page = page_of({"", "■■■■■", ""});
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 100;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double line_h = (297 - 10) * mm / 20, top = 5 * mm;
+        EXPECT_GT(ink_in(r, dpi, 0, top + line_h, 210 * mm, top + 2 * line_h), 0) << c.slant << " " << c.rotation;
+        EXPECT_EQ(ink_in(r, dpi, 0, 0, 210 * mm, top + line_h), 0) << c.slant << " " << c.rotation;
+        EXPECT_EQ(ink_in(r, dpi, 0, top + 2 * line_h, 210 * mm, 297 * mm), 0) << c.slant << " " << c.rotation;
+    }
+}
+
+// The line-end mark, a full-width arrow in one half-width cell, keeps its
+// shape: drawn at the height of a tall row it would be a thin bar.
+TEST(PdfSheets, LineEndMarkKeepsItsShape) {
+    OptionBlock options = plain_options();
+    options.line_number_print = 1;
+    options.delimiter_print = 1;
+    options.chars_per_line = 80;
+    options.lines_per_page = 40;
+    LogicalPage page;
+    page.columns.resize(1);
+    page.columns[0].push_back(GridLine{0, {GridGlyph{0x2193, 1, glyph_delimiter}}});
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), error;
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+    const int dpi = 300;
+    Raster r = raster_of(pdf, dpi, dir);
+    ASSERT_GT(r.w, 0);
+    double px = dpi / 72.0, line_h = (297 - 10) * mm / 40, cell = (205 - 10) * mm / 81;
+    int rows = 0;
+    for (int y = static_cast<int>(5 * mm * px); y < static_cast<int>((5 * mm + line_h) * px); ++y)
+        rows += ink_in(r, dpi, 10 * mm, y / px, 10 * mm + cell, (y + 1) / px) > 0;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, line_h * px / 2) << "the mark stands " << rows << " pixels high in a row of " << line_h * px;
+}
+
+// The line-end mark after a full line of the last column is printed inside
+// the right margin's edge, in a cell the grid keeps for it.
+TEST(PdfSheets, LineEndMarkOfAFullLineStaysInsideTheMargins) {
+    for (unsigned right_margin : {5u, 0u}) {
+        OptionBlock options = plain_options();
+        options.line_number_print = 1;
+        options.delimiter_print = 1;
+        options.right_margin = static_cast<std::uint16_t>(right_margin);
+        options.chars_per_line = 20;
+        options.lines_per_page = 20;
+        LogicalPage page = page_of({"■■■■■■■■■■"});
+        page.columns[0][0].glyphs.push_back(GridGlyph{0x2193, 1, glyph_delimiter});
+        ScratchDir dir;
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        const int dpi = 100;
+        Raster r = raster_of(pdf, dpi, dir);
+        ASSERT_GT(r.w, 0);
+        double area_right = (210 - right_margin) * mm, cell = (area_right - 10 * mm) / 21, top = 5 * mm;
+        double line_h = (297 - 10) * mm / 20;
+        EXPECT_GT(ink_in(r, dpi, area_right - cell, top, area_right, top + line_h), 0) << right_margin;
+        EXPECT_EQ(ink_in(r, dpi, area_right, 0, 210 * mm, 297 * mm), 0) << right_margin;
+        EXPECT_NE(text_of(pdf).find("↓"), std::string::npos) << right_margin;
     }
 }
 
