@@ -20,10 +20,13 @@ bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error
     static const double paper_mm[4][2] = {{210, 297}, {148, 210}, {182, 257}, {297, 420}};
     grid = PageGrid{};
     const double* paper = paper_mm[options.paper_size <= 3 ? options.paper_size : 0];
-    bool landscape = options.orientation == 1;
+    grid.booklet = options.columns == 0;
+    // In the folded booklet the orientation is that of its pages: upright
+    // pages stand side by side on a sheet turned on its side, pages on their
+    // side lie one above the other on an upright sheet.
+    bool landscape = (options.orientation == 1) != grid.booklet;
     grid.sheet_w = (landscape ? paper[1] : paper[0]) * point_per_mm;
     grid.sheet_h = (landscape ? paper[0] : paper[1]) * point_per_mm;
-    grid.booklet = options.columns == 0;
     grid.stacked = grid.booklet && !landscape;
     grid.columns = grid.booklet ? 1 : clamp_word(options.columns, 1, 5);
     grid.chars_per_line = clamp_word(options.chars_per_line, 1, 500);

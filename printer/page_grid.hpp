@@ -14,7 +14,7 @@ struct GridArea {
 struct PageGrid {
     double sheet_w = 0, sheet_h = 0;
     bool booklet = false;  // two logical pages on each sheet face
-    bool stacked = false;  // booklet on an upright sheet: the pages one above the other
+    bool stacked = false;  // booklet of pages on their side: one above the other on an upright sheet
     GridArea slot[2];      // the area inside the margins of each logical page
     unsigned columns = 1;          // text columns of a logical page
     unsigned chars_per_line = 1;   // half-width cells of a text line

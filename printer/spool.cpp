@@ -126,7 +126,8 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
     // The PDF pages already lie as the sheet does; the orientation is stated
     // for a printer that chooses its feed by it.
-    num_options = cupsAddOption("orientation-requested", options.orientation == 1 ? "4" : "3", num_options,
+    bool landscape_sheet = (options.orientation == 1) != (options.columns == 0);  // the booklet turns the sheet
+    num_options = cupsAddOption("orientation-requested", landscape_sheet ? "4" : "3", num_options,
                                 &job_options);
     if (page_ranges) num_options = cupsAddOption("page-ranges", page_ranges, num_options, &job_options);
 

@@ -223,7 +223,7 @@ TEST(PdfSheets, BookletPutsTwoPagesSideBySideOrOneAboveTheOther) {
     struct Case {
         unsigned orientation;
         bool stacked;
-    } cases[] = {{1, false}, {0, true}};
+    } cases[] = {{0, false}, {1, true}};
     for (const Case& c : cases) {
         OptionBlock options = plain_options();
         options.columns = 0;
@@ -240,7 +240,8 @@ TEST(PdfSheets, BookletPutsTwoPagesSideBySideOrOneAboveTheOther) {
         const Word* one = find_word(words, "PAGEONE");
         const Word* two = find_word(words, "PAGETWO");
         ASSERT_TRUE(one && two);
-        double half_w = (c.orientation == 1 ? 297 : 210) * mm / 2, half_h = (c.orientation == 1 ? 210 : 297) * mm / 2;
+        // The sheet lies across the pages' own direction.
+        double half_w = (c.orientation == 0 ? 297 : 210) * mm / 2, half_h = (c.orientation == 0 ? 210 : 297) * mm / 2;
         if (c.stacked) {
             EXPECT_LT(one->y1, half_h);
             EXPECT_GT(two->y0, half_h);
