@@ -37,3 +37,5 @@ print(f"| a field move on the simulated machine | {ms('BM_FieldMove') * 1000:.2f
 PY
 echo
 python3 bench/pty_harness.py build/qxset build/bench/two_fields_reference
+echo
+bench/print_bench.sh build

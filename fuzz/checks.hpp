@@ -15,6 +15,8 @@ std::string check_program(const std::uint8_t* data, std::size_t size);
 std::string check_exe_block(const std::uint8_t* data, std::size_t size);
 // The line editor on a text of whole characters under the keys the bytes make.
 std::string check_line_editor(const std::uint8_t* data, std::size_t size);
+// The print program's layout: an option record (the first 422 bytes) and a file (the rest).
+std::string check_print_layout(const std::uint8_t* data, std::size_t size);
 
 // Runs a check as a libFuzzer entry point does: a failed invariant aborts.
 int fuzz_verdict(const std::string& failure);

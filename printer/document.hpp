@@ -18,7 +18,10 @@ struct RenderProgress {
 };
 
 struct RenderReport {
-    std::string font_used[2];  // the family actually used for text and for single-byte characters
+    std::string font_wanted;   // the family the typeface number asks for
+    // The family actually used for text and for single-byte characters; not
+    // font_wanted when that one is not installed and the nearest stands in.
+    std::string font_used[2];
     unsigned faces = 0;        // sheet faces written
 };
 

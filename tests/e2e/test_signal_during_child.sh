@@ -12,8 +12,12 @@ e2e_start child-signal
 mkdir "$work/bin"
 e2e_copy_binary "$work"
 
+cases=0
 run_case() {  # signal, child program body
     local signal=$1 body=$2
+    # A server of its own each time: a new one under the old name could meet the old one ending.
+    cases=$((cases + 1))
+    socket="qxset-child-signal-$$-$cases"
     rm -f "$work/QXSET.ENV" "$work/status" "$work/child.pid" "$work/modes.before" "$work/modes.after"
     printf '#!/bin/sh\necho $$ > %s/child.pid\n%s\n' "$work" "$body" > "$work/bin/QXW.EXE"
     chmod 755 "$work/bin/QXW.EXE"
@@ -24,7 +28,7 @@ run_case() {  # signal, child program body
     tmux -L "$socket" send-keys F6; sleep 0.4
     tmux -L "$socket" send-keys Enter
     for _ in $(seq 50); do [ -s "$work/child.pid" ] && break; sleep 0.1; done
-    [ -s "$work/child.pid" ] || { fail "$signal: the child did not start"; tmux -L "$socket" kill-server; return; }
+    [ -s "$work/child.pid" ] || { fail "$signal: the child did not start"; e2e_cleanup_server; return; }
     local child utility
     child=$(cat "$work/child.pid")
     utility=$(pgrep -f "^./qxset$" -P "$(tmux -L "$socket" display -p '#{pane_pid}')")
@@ -36,7 +40,7 @@ run_case() {  # signal, child program body
     for _ in $(seq 20); do [ -s "$work/modes.after" ] && break; sleep 0.1; done
     cmp -s "$work/modes.before" "$work/modes.after" || fail "$signal: terminal modes differ afterwards"
     kill "$child" 2>/dev/null
-    tmux -L "$socket" kill-server 2>/dev/null
+    e2e_cleanup_server
 }
 
 run_case TERM 'exec sleep 30'

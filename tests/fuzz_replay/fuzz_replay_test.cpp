@@ -41,5 +41,6 @@ TEST(FuzzReplay, ConsoleDriver) { replay("console_driver", check_console_driver)
 TEST(FuzzReplay, Program) { replay("program", check_program); }
 TEST(FuzzReplay, ExeBlock) { replay("exe_block", check_exe_block); }
 TEST(FuzzReplay, LineEditor) { replay("line_editor", check_line_editor); }
+TEST(FuzzReplay, PrintLayout) { replay("print_layout", check_print_layout); }
 
 }  // namespace

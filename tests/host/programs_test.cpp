@@ -258,14 +258,15 @@ TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
     }
     close(ready[1]);
     char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    bool swapping = read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     int started = 0;
-    for (int run = 0; run < 3000; ++run)
+    for (int run = 0; swapping && run < 3000; ++run)
         if (exec({"QXW.EXE"}) == 0) ++started;
     kill(swapper, SIGKILL);
     waitpid(swapper, nullptr, 0);
     close(shown);
+    ASSERT_TRUE(swapping) << "the swapping process did not start";
     EXPECT_EQ(started, 0);
 }
 

@@ -1,0 +1,229 @@
+// The glyphs of a logical page on the grid. A character is drawn in the box of
+// its cells: its em box scaled by the width and height percentages, centred in
+// the box, turned about the box centre by the slant and the rotation. The
+// box-drawing characters come from the gothic face, stretched so that its full
+// cross fills the box exactly: at 100 % neighbouring rules join, across and
+// down, and they stay upright so tables hold together whatever the slant.
+#include "printer/page_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double rule_overlap = 0.1;  // points, each side
+
+// Full-width forms of the half-width katakana U+FF61-U+FF9F.
+const char16_t full_kana[63] = {
+    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー',
+    u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ',
+    u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ',
+    u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜',
+};
+
+double pct(unsigned value) { return std::min(std::max(value, 50u), 150u) / 100.0; }
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool same_matrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
+}
+
+void flush_run(PageDrawer& d) {
+    GlyphRun& run = d.run;
+    if (run.glyphs.empty()) return;
+    cairo_set_font_face(d.cr, run.face->cairo_face);
+    cairo_set_font_matrix(d.cr, &run.matrix);
+    cairo_show_text_glyphs(d.cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
+                           static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                           static_cast<int>(run.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    run.glyphs.clear();
+    run.utf8.clear();
+    run.clusters.clear();
+}
+
+void add_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, double x, double y, unsigned long index,
+               char32_t text) {
+    GlyphRun& run = d.run;
+    if (!run.glyphs.empty() && (run.face != face || !same_matrix(run.matrix, m))) flush_run(d);
+    run.face = face;
+    run.matrix = m;
+    run.glyphs.push_back(cairo_glyph_t{index, x, y});
+    std::size_t before = run.utf8.size();
+    append_utf8(run.utf8, text);
+    run.clusters.push_back(cairo_text_cluster_t{static_cast<int>(run.utf8.size() - before), 1});
+}
+
+// A box-drawing character stretched over its box; false when the rule face
+// has no glyph for it.
+bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double box_top) {
+    FontSet& f = *d.fonts;
+    const GlyphInfo& g = font_glyph(*f.rule, cp);
+    if (g.index == 0) return false;
+    double box_w = cells * d.grid.cell_w;
+    cairo_matrix_t m;
+    // Rules that fill their box reach a hair past it, into their neighbours,
+    // so no seam of light shows where two meet when the page is rasterised.
+    double w = d.rule_width_scale * box_w + (d.rule_width_scale >= 1 ? 2 * rule_overlap : 0);
+    double h = d.rule_height_scale * d.grid.line_h + (d.rule_height_scale >= 1 ? 2 * rule_overlap : 0);
+    cairo_matrix_init_scale(&m, w / (f.rule_x1 - f.rule_x0), h / (f.rule_y1 - f.rule_y0));
+    double gx = (f.rule_x0 + f.rule_x1) / 2, gy = -(f.rule_y0 + f.rule_y1) / 2;
+    double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
+    add_glyph(d, f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
+    return true;
+}
+
+// One character in the box of its cells, top left at (box_x, box_top).
+void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top) {
+    if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
+    if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && place_rule(d, cp, cells, box_x, box_top)) return;
+    char32_t draw = cp;
+    if (d.ank_full_width && cells == 1) {
+        if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
+        else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
+    }
+    FontSet& f = *d.fonts;
+    FontFace* face = f.text;
+    const GlyphInfo* g = &font_glyph(*face, draw);
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
+    if (g->index == 0 && draw != cp) {
+        draw = cp;
+        g = &font_glyph(*(face = f.text), draw);
+        if (g->index == 0) g = &font_glyph(*(face = f.fallback), draw);
+    }
+    if (g->index == 0) g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
+    if (g->index == 0) return;
+    double box_w = cells * d.grid.cell_w;
+    double advance = g->advance > 0 ? g->advance : cells * 0.5;
+    // A turned glyph is made smaller where it would otherwise stand out of
+    // the box it had upright.
+    double glyph_w = d.width_scale * box_w, glyph_h = d.height_scale * d.grid.line_h;
+    double fit = std::min({1.0, glyph_w / (d.turn_cos * glyph_w + d.turn_sin * glyph_h),
+                           glyph_h / (d.turn_sin * glyph_w + d.turn_cos * glyph_h)});
+    cairo_matrix_t scale, m;
+    cairo_matrix_init_scale(&scale, fit * glyph_w / std::max(advance, cells * 0.5), fit * glyph_h);
+    cairo_matrix_multiply(&m, &scale, &d.turn);
+    double gx = advance / 2, gy = -(face->ascender + face->descender) / 2;
+    double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
+    add_glyph(d, face, m, cx - (m.xx * gx + m.xy * gy), cy - (m.yx * gx + m.yy * gy), g->index, cp);
+}
+
+void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double top) {
+    char digits[12];
+    int n = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(number));
+    double x = text_x - (d.grid.number_cells - line_number_digits + static_cast<unsigned>(n)) * d.grid.cell_w;
+    for (int i = 0; i < n; ++i)
+        place_char(d, static_cast<char32_t>(digits[i]), 1, glyph_text, x + i * d.grid.cell_w, top);
+}
+
+void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
+    const GridArea& area = d.grid.slot[slot];
+    unsigned room = static_cast<unsigned>(area.w / d.grid.cell_w + 1e-6);
+    unsigned width = 0;
+    std::size_t shown = 0;
+    for (; shown < text.size(); ++shown) {
+        unsigned cells = cells_of(text[shown]);
+        if (width + cells > room) break;
+        width += cells;
+    }
+    double x = area.x;
+    if (position == 1) x = area.x + area.w - width * d.grid.cell_w;
+    if (position == 2) x = area.x + (area.w - width * d.grid.cell_w) / 2;
+    for (std::size_t i = 0; i < shown; ++i) {
+        unsigned cells = cells_of(text[i]);
+        place_char(d, text[i], cells, glyph_text, x, top);
+        x += cells * d.grid.cell_w;
+    }
+}
+
+}  // namespace
+
+cairo_matrix_t glyph_turn(unsigned slant_angle, unsigned rotation_angle) {
+    unsigned a = slant_angle % 360;
+    if (a > 60 && a <= 90) a = 60;
+    if (a > 90 && a < 120) a = 120;
+    if (a > 240 && a <= 270) a = 240;
+    if (a > 270 && a < 300) a = 300;
+    double s = a * pi / 180, r = (rotation_angle % 360) * pi / 180;
+    // The upright axis leans by the slant while lines across stay across:
+    // x' = x + h sin a, h' = h cos a for a point h above the centre line.
+    cairo_matrix_t slant, rotate, turn;
+    cairo_matrix_init(&slant, 1, 0, -std::sin(s), std::cos(s), 0, 0);
+    // Counter-clockwise on the page (y grows downwards).
+    cairo_matrix_init(&rotate, std::cos(r), -std::sin(r), std::sin(r), std::cos(r), 0, 0);
+    cairo_matrix_multiply(&turn, &slant, &rotate);
+    return turn;
+}
+
+void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& grid, const OptionBlock& options) {
+    d.cr = cr;
+    d.fonts = &fonts;
+    d.grid = grid;
+    d.turn = glyph_turn(options.slant_angle, options.rotation_angle);
+    double r = (options.rotation_angle % 360) * pi / 180;
+    d.turn_cos = std::fabs(std::cos(r));
+    d.turn_sin = std::fabs(std::sin(r));
+    d.width_scale = pct(options.char_width_pct);
+    d.height_scale = pct(options.char_height_pct);
+    d.rule_width_scale = pct(options.rule_width_pct);
+    d.rule_height_scale = pct(options.rule_height_pct);
+    d.ank_full_width = options.ank_font == 1;
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+}
+
+void draw_logical_page(PageDrawer& d, const OptionBlock& options, const LogicalPage& page, int slot) {
+    const PageGrid& g = d.grid;
+    unsigned row = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!heading_printed(options, i)) continue;
+        draw_heading(d, page.headings[i], options.headings[i].position, slot, g.slot[slot].y + row * g.line_h);
+        ++row;
+    }
+    double top = text_top(g, slot);
+    for (unsigned c = 0; c < page.columns.size() && c < g.columns; ++c) {
+        double x0 = column_text_x(g, slot, c);
+        const std::vector<GridLine>& lines = page.columns[c];
+        for (std::size_t l = 0; l < lines.size() && l < g.lines_per_page; ++l) {
+            double y = top + l * g.line_h;
+            if (g.number_cells > 0 && lines[l].number != 0) draw_line_number(d, lines[l].number, x0, y);
+            unsigned cell = 0;
+            for (const GridGlyph& glyph : lines[l].glyphs) {
+                // The line-end mark may stand just past a full line.
+                if (cell + glyph.cells > g.chars_per_line && glyph.kind != glyph_delimiter) break;
+                place_char(d, glyph.cp, glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
+                cell += glyph.cells;
+            }
+        }
+    }
+    row = 0;
+    double foot = top + (g.lines_per_page + 1) * g.line_h;
+    for (int i = 4; i < 8; ++i) {
+        if (!heading_printed(options, i)) continue;
+        draw_heading(d, page.headings[i], options.headings[i].position, slot, foot + row * g.line_h);
+        ++row;
+    }
+    flush_run(d);
+}

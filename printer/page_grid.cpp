@@ -1,0 +1,71 @@
+// The geometry of a sheet face. Values a record may hold beyond the form's
+// rules are taken at the nearest value the form allows.
+#include "printer/page_grid.hpp"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double point_per_mm = 72.0 / 25.4;
+
+unsigned clamp_word(unsigned value, unsigned low, unsigned high) { return std::min(std::max(value, low), high); }
+
+}  // namespace
+
+bool heading_printed(const OptionBlock& options, int i) {
+    return options.heading_print == 0 && options.headings[i].position >= 1 && options.headings[i].position <= 3;
+}
+
+bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error) {
+    static const double paper_mm[4][2] = {{210, 297}, {148, 210}, {182, 257}, {297, 420}};
+    grid = PageGrid{};
+    const double* paper = paper_mm[options.paper_size <= 3 ? options.paper_size : 0];
+    bool landscape = options.orientation == 1;
+    grid.sheet_w = (landscape ? paper[1] : paper[0]) * point_per_mm;
+    grid.sheet_h = (landscape ? paper[0] : paper[1]) * point_per_mm;
+    grid.booklet = options.columns == 0;
+    grid.stacked = grid.booklet && !landscape;
+    grid.columns = grid.booklet ? 1 : clamp_word(options.columns, 1, 5);
+    grid.chars_per_line = clamp_word(options.chars_per_line, 1, 500);
+    grid.lines_per_page = clamp_word(options.lines_per_page, 1, 500);
+    grid.number_cells = options.line_number_print == 0 ? line_number_digits + 1 : 0;
+    for (int i = 0; i < 4; ++i) grid.heading_rows += heading_printed(options, i) ? 1 : 0;
+    for (int i = 4; i < 8; ++i) grid.footing_rows += heading_printed(options, i) ? 1 : 0;
+
+    // The logical page: the whole sheet, or its half in the booklet.
+    double page_w = grid.sheet_w, page_h = grid.sheet_h;
+    if (grid.booklet) {
+        if (grid.stacked)
+            page_h /= 2;
+        else
+            page_w /= 2;
+    }
+    double left = options.left_margin * point_per_mm, right = options.right_margin * point_per_mm;
+    double top = options.top_margin * point_per_mm, bottom = options.bottom_margin * point_per_mm;
+    double area_w = page_w - left - right, area_h = page_h - top - bottom;
+    if (area_w < 10 * point_per_mm || area_h < 10 * point_per_mm) {
+        error = "the margins leave no room on the paper";
+        return false;
+    }
+    for (int s = 0; s < 2; ++s) {
+        double ox = grid.booklet && !grid.stacked && s == 1 ? page_w : 0;
+        double oy = grid.stacked && s == 1 ? page_h : 0;
+        grid.slot[s] = GridArea{ox + left, oy + top, area_w, area_h};
+    }
+    unsigned cells = grid.columns * (grid.number_cells + grid.chars_per_line) + (grid.columns - 1) * grid.gap_cells;
+    unsigned rows = grid.lines_per_page + grid.heading_rows + grid.footing_rows + (grid.heading_rows > 0 ? 1 : 0) +
+                    (grid.footing_rows > 0 ? 1 : 0);
+    grid.cell_w = area_w / cells;
+    grid.line_h = area_h / rows;
+    return true;
+}
+
+double column_text_x(const PageGrid& grid, int slot, unsigned c) {
+    unsigned before = c * (grid.number_cells + grid.chars_per_line + grid.gap_cells) + grid.number_cells;
+    return grid.slot[slot].x + before * grid.cell_w;
+}
+
+double text_top(const PageGrid& grid, int slot) {
+    unsigned rows = grid.heading_rows + (grid.heading_rows > 0 ? 1 : 0);
+    return grid.slot[slot].y + rows * grid.line_h;
+}

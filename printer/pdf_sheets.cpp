@@ -1,0 +1,91 @@
+// The cairo PDF surface over the atomic output file.
+#include "printer/pdf_sheets.hpp"
+
+#include <cairo-pdf.h>
+
+namespace {
+
+cairo_status_t write_to_output(void* closure, const unsigned char* data, unsigned int length) {
+    return output_write(*static_cast<OutputFile*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void release_cairo(PdfSheets& s) {
+    if (s.cr != nullptr) cairo_destroy(s.cr);
+    s.cr = nullptr;
+    if (s.surface != nullptr) {
+        cairo_surface_finish(s.surface);
+        cairo_surface_destroy(s.surface);
+    }
+    s.surface = nullptr;
+}
+
+// The reason a face or the file failed: the file's own error first.
+std::string failure(const PdfSheets& s, cairo_status_t status) {
+    if (s.out.failed) return s.out.error;
+    return s.out.target + ": cannot draw the page: " + cairo_status_to_string(status);
+}
+
+}  // namespace
+
+bool sheets_open(PdfSheets& s, const OptionBlock& options, const char* pdf_path, std::string& error) {
+    if (!compute_grid(options, s.grid, error)) return false;
+    if (!fonts_open(s.fonts, options.typeface, error)) return false;
+    if (!output_open(s.out, pdf_path)) {
+        error = s.out.error;
+        fonts_close(s.fonts);
+        return false;
+    }
+    s.surface = cairo_pdf_surface_create_for_stream(write_to_output, &s.out, s.grid.sheet_w, s.grid.sheet_h);
+    cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "QXW.EXE");
+    s.cr = cairo_create(s.surface);
+    drawer_setup(s.drawer, s.cr, s.fonts, s.grid, options);
+    s.faces = 0;
+    if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) {
+        error = failure(s, cairo_status(s.cr));
+        sheets_abandon(s);
+        return false;
+    }
+    return true;
+}
+
+bool sheets_face(PdfSheets& s, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+                 std::string& error) {
+    if (first != nullptr) draw_logical_page(s.drawer, options, *first, 0);
+    if (second != nullptr && s.grid.booklet) draw_logical_page(s.drawer, options, *second, 1);
+    cairo_show_page(s.cr);
+    ++s.faces;
+    cairo_status_t status = cairo_status(s.cr);
+    if (status != CAIRO_STATUS_SUCCESS || s.out.failed) {
+        error = failure(s, status);
+        return false;
+    }
+    return true;
+}
+
+bool sheets_close(PdfSheets& s, std::string& error) {
+    if (s.faces == 0) cairo_show_page(s.cr);  // a PDF holds at least one page
+    cairo_destroy(s.cr);
+    s.cr = nullptr;
+    cairo_surface_finish(s.surface);
+    cairo_status_t status = cairo_surface_status(s.surface);
+    cairo_surface_destroy(s.surface);
+    s.surface = nullptr;
+    fonts_close(s.fonts);
+    if (status != CAIRO_STATUS_SUCCESS || s.out.failed) {
+        error = failure(s, status);
+        output_abandon(s.out);
+        return false;
+    }
+    if (!output_commit(s.out)) {
+        error = s.out.error;
+        return false;
+    }
+    return true;
+}
+
+void sheets_abandon(PdfSheets& s) {
+    release_cairo(s);
+    fonts_close(s.fonts);
+    output_abandon(s.out);
+}

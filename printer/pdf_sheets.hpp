@@ -1,0 +1,35 @@
+// A PDF being written face by face: the output file, the cairo surface that
+// streams into it, the faces and the grid. Each face is drawn and handed to
+// the file at once, so memory stays flat however many pages follow.
+#pragma once
+#include <cairo.h>
+
+#include <string>
+
+#include "app/option_block.hpp"
+#include "printer/fonts.hpp"
+#include "printer/output_file.hpp"
+#include "printer/page_draw.hpp"
+#include "printer/page_grid.hpp"
+#include "printer/typeset.hpp"
+
+struct PdfSheets {
+    OutputFile out;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    FontSet fonts;
+    PageGrid grid;
+    PageDrawer drawer;
+    unsigned faces = 0;
+};
+
+// Opens the faces, the grid and the temporary file; false with a message.
+bool sheets_open(PdfSheets& sheets, const OptionBlock& options, const char* pdf_path, std::string& error);
+// Draws one sheet face (either page may be null: a blank slot); false with a
+// message once the file can no longer be written.
+bool sheets_face(PdfSheets& sheets, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+                 std::string& error);
+// Finishes the file and puts it in place; false with a message, nothing left.
+bool sheets_close(PdfSheets& sheets, std::string& error);
+// Gives up: the temporary file removed, the target as it was.
+void sheets_abandon(PdfSheets& sheets);

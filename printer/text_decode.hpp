@@ -1,0 +1,154 @@
+// Decoding a text file's bytes one character at a time (UTF-8 or CP932), with
+// the cell width each character takes on the fixed grid. Nothing is decoded
+// ahead: the layout asks for the character at a byte offset when it needs it.
+// The decoders are inline because the layout calls them for every character;
+// the tables they read are built once, on first use, in static storage.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What a character does on the grid.
+enum CharClass : std::uint8_t {
+    char_text,        // drawn: an ordinary character
+    char_rule,        // drawn: a box-drawing character
+    char_substitute,  // bytes that decode to nothing, drawn as the substitute mark
+    char_control,     // a control byte other than those below; `cp` is the byte
+    char_tab,
+    char_newline,     // LF, CR LF or CR
+    char_form_feed,
+    char_end,         // the end of the text (or a DOS end-of-file mark as its last byte)
+};
+
+struct DecodedChar {
+    char32_t cp = 0;               // what to draw
+    std::uint8_t length = 0;       // bytes taken
+    std::uint8_t cells = 0;        // 1 or 2 for drawn characters
+    std::uint8_t kind = char_end;  // CharClass
+};
+
+// The mark drawn for bytes that decode to nothing: GETA MARK, in every
+// Japanese font and plain to see in extracted text.
+inline constexpr char32_t substitute_mark = 0x3013;
+
+// The tables behind the decoders.
+struct DecodeTables {
+    // Double-byte CP932 code -> Unicode (0: none), indexed by double_index.
+    const std::uint16_t* cp932;
+    // One bit per BMP character, set when it takes two cells.
+    const std::uint64_t* wide_bits;
+};
+const DecodeTables& decode_tables();
+
+// The character starting at bytes[offset] (offset < size, or char_end).
+DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset);
+DecodedChar decode_cp932_at(const unsigned char* bytes, std::size_t size, std::size_t offset);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF).
+bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
+
+// The Unicode character of a double-byte CP932 code (lead byte high), or 0
+// when the code holds none we can draw (unassigned, user-defined area).
+char32_t cp932_double_to_unicode(std::uint16_t code);
+// The CP932 code of a character (one byte below 0x100), or -1 when CP932 has none.
+long unicode_to_cp932(char32_t cp);
+// Cells of a character beyond the BMP (by East Asian Width).
+unsigned astral_cells(char32_t cp);
+
+namespace decode_detail {
+
+inline bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Index of a double-byte code in the decoding table: 60 lead bytes by 188
+// trail bytes.
+inline unsigned double_index(unsigned code) {
+    unsigned lead = code >> 8, trail = code & 0xFF;
+    unsigned row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+    return row * 188 + (trail < 0x80 ? trail - 0x40 : trail - 0x41);
+}
+inline constexpr unsigned double_codes = 60 * 188;
+
+inline unsigned cells(const DecodeTables& t, char32_t cp) {
+    if (cp < 0x80) return 1;
+    if (cp <= 0xFFFF) return (t.wide_bits[cp / 64] >> (cp % 64) & 1) ? 2 : 1;
+    return astral_cells(cp);
+}
+
+// Fills kind and cells for a decoded code point.
+inline DecodedChar classify(char32_t cp, std::uint8_t length, std::uint8_t cells, const unsigned char* bytes,
+                            std::size_t size, std::size_t offset) {
+    DecodedChar d;
+    d.cp = cp;
+    d.length = length;
+    d.cells = cells;
+    d.kind = char_text;
+    if (cp < 0x20 || cp == 0x7F) {
+        d.cells = 0;
+        switch (cp) {
+        case 0x09: d.kind = char_tab; break;
+        case 0x0A: d.kind = char_newline; break;
+        case 0x0C: d.kind = char_form_feed; break;
+        case 0x0D:
+            d.kind = char_newline;
+            if (offset + 1 < size && bytes[offset + 1] == 0x0A) d.length = 2;
+            break;
+        case 0x1A: d.kind = offset + 1 == size ? char_end : char_control; break;
+        default: d.kind = char_control; break;
+        }
+        if (d.kind == char_control) d.cells = 2;
+    } else if (cp >= 0x2500 && cp <= 0x257F) {
+        d.kind = char_rule;
+    }
+    return d;
+}
+
+inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
+    DecodedChar d;
+    d.cp = substitute_mark;
+    d.length = length;
+    d.cells = cells;
+    d.kind = char_substitute;
+    return d;
+}
+
+}  // namespace decode_detail
+
+inline DecodedChar decode_cp932(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
+                                std::size_t offset) {
+    using namespace decode_detail;
+    if (offset >= size) return DecodedChar{};
+    unsigned char b = bytes[offset];
+    if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
+    if (b >= 0xA1 && b <= 0xDF) return classify(0xFF61 + (b - 0xA1), 1, 1, bytes, size, offset);
+    if (is_lead_byte(b) && offset + 1 < size && is_trail_byte(bytes[offset + 1])) {
+        char32_t cp = t.cp932[double_index(static_cast<unsigned>(b << 8 | bytes[offset + 1]))];
+        if (cp == 0) return substitute(2, 2);
+        return classify(cp, 2, 2, bytes, size, offset);
+    }
+    // 0x80, 0xA0, 0xFD-0xFF, or a lead byte without its trail byte: the
+    // byte alone, so a line end after a stray lead byte still ends the line.
+    return substitute(1, 1);
+}
+
+inline DecodedChar decode_utf8(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
+                               std::size_t offset) {
+    using namespace decode_detail;
+    if (offset >= size) return DecodedChar{};
+    unsigned char b = bytes[offset];
+    if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
+    std::uint8_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || offset + length > size) return substitute(1, 1);
+    char32_t cp = b & (0x7F >> length);
+    for (unsigned i = 1; i < length; ++i) {
+        unsigned char c = bytes[offset + i];
+        if ((c & 0xC0) != 0x80) return substitute(1, 1);
+        cp = cp << 6 | (c & 0x3F);
+    }
+    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return substitute(1, 1);
+    std::uint8_t width = static_cast<std::uint8_t>(cells(t, cp));
+    // C1 controls and the private use areas have nothing a font can show.
+    if (cp < 0xA0 || (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000) return substitute(length, width);
+    return classify(cp, length, width, bytes, size, offset);
+}

@@ -1,0 +1,133 @@
+// Headings and footings: each placeholder, the date separator, %% and
+// unknown codes, heading_print and position 0, texts that fill all 40
+// bytes, and CP932 heading text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/printer/layout_support.hpp"
+
+namespace {
+
+using namespace layout_test;
+
+std::string utf8_of(const std::u32string& text) {
+    std::string out;
+    for (char32_t cp : text) out += to_utf8(cp);
+    return out;
+}
+
+// A moment given in local time.
+std::time_t local(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+struct HeadingCase {
+    const char* name;
+    const char* text;  // CP932 bytes
+    std::uint16_t separator;
+    const char* expected;
+};
+
+class Headings : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(Headings, Expanded) {
+    const HeadingCase& c = GetParam();
+    OptionBlock o = small_grid();
+    o.heading_print = 0;
+    o.date_separator = c.separator;
+    std::memset(o.headings, 0, sizeof o.headings);
+    o.headings[5].position = 2;
+    std::strncpy(o.headings[5].text, c.text, sizeof o.headings[5].text - 1);
+    SourceText t = utf8_text("x");
+    t.name = "docs/メモ.txt";
+    t.mtime = local(1999, 1, 2, 3, 4, 59);
+    LogicalPage page;
+    expand_headings(o, t, 12, local(2026, 12, 20, 13, 40, 5), page);
+    EXPECT_EQ(utf8_of(page.headings[5]), c.expected);
+    for (int i = 0; i < 8; ++i) {
+        if (i == 5) continue;
+        EXPECT_TRUE(page.headings[i].empty()) << i;
+    }
+    EXPECT_EQ(page.page_number, 12u);
+    EXPECT_EQ(page.source, &t);
+}
+
+const HeadingCase heading_cases[] = {
+    {"FileName", "File %N", 0, "File docs/メモ.txt"},
+    {"PageNumber", "- %P -", 0, "- 12 -"},
+    {"DateSlash", "%D", 0, "2026/12/20"},
+    {"DateHyphen", "%D", 1, "2026-12-20"},
+    {"Time", "%d", 0, "13:40"},
+    {"FileDate", "%F", 1, "1999-01-02"},
+    {"FileTime", "%f", 0, "03:04"},
+    {"Percent", "100%% %%P", 0, "100% %P"},
+    {"UnknownCodeKept", "%X %", 0, "%X %"},
+    {"SeparatorOutOfRangeIsHyphen", "%D", 7, "2026-12-20"},
+    {"Cp932Text", "\x83\x79\x81\x5B\x83\x57 %P", 0, "ページ 12"},
+    {"BuiltIn", " Date %D Time %d ", 0, " Date 2026/12/20 Time 13:40 "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layout, Headings, ::testing::ValuesIn(heading_cases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(Layout, HeadingsOffOrPositionZero) {
+    OptionBlock o = builtin_options;  // two headings, positions 3 and 1
+    SourceText t = utf8_text("x");
+    LogicalPage page;
+    expand_headings(o, t, 1, 0, page);
+    EXPECT_FALSE(page.headings[0].empty());
+    EXPECT_FALSE(page.headings[1].empty());
+    EXPECT_TRUE(page.headings[2].empty());
+    o.headings[1].position = 0;
+    expand_headings(o, t, 1, 0, page);
+    EXPECT_TRUE(page.headings[1].empty());
+    o.heading_print = 1;
+    expand_headings(o, t, 1, 0, page);
+    for (const auto& h : page.headings) EXPECT_TRUE(h.empty());
+    o.heading_print = 5;  // any value but 0 is "not printed"
+    expand_headings(o, t, 1, 0, page);
+    EXPECT_TRUE(page.headings[0].empty());
+}
+
+TEST(Layout, HeadingTextWithoutNulReadsOnly40Bytes) {
+    OptionBlock o = small_grid();
+    o.heading_print = 0;
+    o.headings[0].position = 1;
+    std::memset(o.headings[0].text, 'a', sizeof o.headings[0].text);
+    o.headings[1].position = 1;
+    std::memset(o.headings[1].text, 'b', sizeof o.headings[1].text);  // what follows in the record
+    LogicalPage page;
+    expand_headings(o, utf8_text(""), 1, 0, page);
+    EXPECT_EQ(utf8_of(page.headings[0]), std::string(40, 'a'));
+    // a lead byte in the 40th byte has no trail byte inside the text
+    o.headings[0].text[39] = '\x82';
+    expand_headings(o, utf8_text(""), 1, 0, page);
+    EXPECT_EQ(utf8_of(page.headings[0]), std::string(39, 'a') + "〓");
+    // a % in the 40th byte takes nothing after it
+    o.headings[0].text[39] = '%';
+    expand_headings(o, utf8_text(""), 1, 0, page);
+    EXPECT_EQ(utf8_of(page.headings[0]), std::string(39, 'a') + "%");
+}
+
+TEST(Layout, FileNameThatIsNotUtf8) {
+    OptionBlock o = small_grid();
+    o.heading_print = 0;
+    o.headings[0].position = 1;
+    std::strcpy(o.headings[0].text, "%N");
+    SourceText t = utf8_text("");
+    t.name = "a\xFF" "b";
+    LogicalPage page;
+    expand_headings(o, t, 1, 0, page);
+    EXPECT_EQ(utf8_of(page.headings[0]), "a〓b");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Reading files for printing: the encoding settled from the bytes, the
+// reason when a file cannot be read, the name and date the headings show.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "printer/typeset.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qxw-layout-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const char* name, const std::string& bytes) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(LoadSource, EncodingFromTheBytes) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {{"plain ascii\n", true},
+                          {"\xEF\xBB\xBF\xE3\x81\x82", true},
+                          {"\xE3\x81\x82\xE3\x81\x84", true},
+                          {"\x82\xA0\x82\xA2", false},
+                          {"\xB1\xB2\xB3", false},
+                          {"", true}};
+    for (const Case& c : cases) {
+        SourceText t;
+        std::string reason;
+        ASSERT_TRUE(load_source(write("f.txt", c.bytes).c_str(), t, reason)) << reason;
+        EXPECT_EQ(t.utf8, c.utf8) << c.bytes;
+        EXPECT_EQ(std::string(t.bytes.begin(), t.bytes.end()), c.bytes);
+    }
+}
+
+TEST_F(LoadSource, NameAndDate) {
+    std::string path = write("memo.txt", "x");
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    SourceText t;
+    std::string reason;
+    ASSERT_TRUE(load_source(path.c_str(), t, reason));
+    EXPECT_EQ(t.path, path);
+    EXPECT_EQ(t.name, path);
+    EXPECT_EQ(t.mtime, status.st_mtime);
+    // a CP932 name shows as its characters
+    std::string sjis = write("\x83\x81\x83\x82.txt", "x");
+    ASSERT_TRUE(load_source(sjis.c_str(), t, reason));
+    EXPECT_EQ(t.name, dir + "/メモ.txt");
+}
+
+TEST_F(LoadSource, ReasonWhenUnreadable) {
+    SourceText t;
+    std::string reason;
+    EXPECT_FALSE(load_source((dir + "/missing.txt").c_str(), t, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_FALSE(load_source(dir.c_str(), t, reason));
+    EXPECT_EQ(reason, "Is a directory");
+    if (geteuid() != 0) {
+        std::string locked = write("locked.txt", "x");
+        chmod(locked.c_str(), 0);
+        EXPECT_FALSE(load_source(locked.c_str(), t, reason));
+        EXPECT_EQ(reason, "Permission denied");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Building logical pages by hand, as the layout would hand them over.
+#include "tests/printer/page_fixture.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "printer/page_draw.hpp"
+
+std::u32string utf32_of(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (int k = 1; k < n && i + static_cast<std::size_t>(k) < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out += cp;
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_number) {
+    LogicalPage page;
+    page.columns.resize(1);
+    std::uint32_t number = first_number;
+    for (const std::string& text : lines) {
+        GridLine line;
+        line.number = number;
+        if (number != 0) ++number;
+        for (char32_t cp : utf32_of(text)) {
+            std::uint8_t kind = cp >= 0x2500 && cp <= 0x257F ? glyph_rule : glyph_text;
+            line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells_of(cp)), kind});
+        }
+        page.columns[0].push_back(line);
+    }
+    page.page_number = 1;
+    return page;
+}
+
+OptionBlock plain_options() {
+    OptionBlock options = builtin_options;
+    options.heading_print = 1;
+    return options;
+}
+
+void set_heading(OptionBlock& options, int i, unsigned position, const char* text) {
+    options.headings[i].position = static_cast<std::uint16_t>(position);
+    std::memset(options.headings[i].text, 0, sizeof options.headings[i].text);
+    std::strncpy(options.headings[i].text, text, sizeof options.headings[i].text - 1);
+}
+
+ScratchDir::ScratchDir() {
+    char name[] = "/tmp/qxw-render-XXXXXX";
+    path_ = mkdtemp(name);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchDir::names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) out.push_back(entry.path().filename());
+    return out;
+}

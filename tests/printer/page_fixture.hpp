@@ -1,0 +1,35 @@
+// Hand-made logical pages and options for the renderer's tests, and a
+// scratch directory that goes away with the test.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/option_block.hpp"
+#include "printer/typeset.hpp"
+
+// One column of lines from UTF-8 text, line numbers from `first_number`
+// (0: none); box-drawing characters marked as rules.
+LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_number = 0);
+
+// The built-in record with the headings switched off.
+OptionBlock plain_options();
+
+// Sets heading entry i to a position and a text.
+void set_heading(OptionBlock& options, int i, unsigned position, const char* text);
+
+std::u32string utf32_of(const std::string& utf8);
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Names in the directory.
+    std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+};
