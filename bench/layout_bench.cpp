@@ -1,4 +1,5 @@
-// The print program's layout on a 10,000-line Japanese text, UTF-8 and CP932:
+// The print program's layout on a 10,000-line Japanese text (about 100
+// characters a line, so most lines wrap), UTF-8 and CP932:
 // paginate alone (what every run does first) and every page typeset from its
 // mark (what the renderer asks for), with kinsoku on and a narrow grid so
 // that lines wrap.

@@ -11,8 +11,10 @@ dialog is installed. Each runs in a pty of 80 x 25 that this script holds:
 - idle wake-ups: voluntary context switches per second over the same 10 s
   (each return from a wait is one);
 - a field move: Down and Up in turn, 200 times; the time from writing the key
-  to the last byte of the answer (median, p99), the bytes of the answer and the
-  processor time per move (from /proc/PID/schedstat, in nanoseconds);
+  to the last byte of the answer (median, p99), the bytes of the answer beside
+  the least bytes the same change of the screen could be sent in
+  (bench/screen_diff.py), and the processor time per move (from
+  /proc/PID/schedstat, in nanoseconds);
 - memory: peak resident set (VmHWM) after the moves, and the private and
   shared pages of the resident set (smaps_rollup).
 
@@ -29,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from pty_program import cpu_seconds, spawn_on_pty  # noqa: E402
+from screen_diff import Screen, minimum_bytes  # noqa: E402
 
 QUIET_START = 0.2    # no output for this long: the first screen is complete
 QUIET_MOVE = 0.015   # likewise for the answer to one key
@@ -39,6 +42,7 @@ IDLE_SECONDS = 10
 class Program:
     def __init__(self, name, argv, marker, quit_bytes, cwd):
         self.name, self.quit_bytes = name, quit_bytes
+        self.screen = Screen()
         self.spawned = time.perf_counter()
         self.child, self.master = spawn_on_pty(argv, cwd)
         seen, last = self.read_until_quiet(QUIET_START, marker.encode(), timeout=10)
@@ -61,20 +65,24 @@ class Program:
             except OSError:
                 break
             seen += chunk
+            self.screen.feed(chunk)
             last = time.perf_counter()
         return seen, last
 
     def drain(self):
         while select.select([self.master], [], [], 0)[0]:
             try:
-                if not os.read(self.master, 65536):
-                    break
+                chunk = os.read(self.master, 65536)
             except OSError:
                 break
+            if not chunk:
+                break
+            self.screen.feed(chunk)
 
     def moves(self):
-        latencies, sizes = [], []
+        latencies, sizes, least = [], [], []
         for i in range(MOVES):
+            before = self.screen.snapshot()
             key = b"\x1bOB" if i % 2 == 0 else b"\x1bOA"  # as a terminal in keypad mode sends them
             sent = time.perf_counter()
             os.write(self.master, key)
@@ -83,7 +91,8 @@ class Program:
                 raise RuntimeError(f"{self.name}: no answer to a field move")
             latencies.append(last - sent)
             sizes.append(len(answer))
-        return latencies, sizes
+            least.append(minimum_bytes(before, self.screen.snapshot()))
+        return latencies, sizes, least
 
     def end(self):
         os.write(self.master, self.quit_bytes)
@@ -157,26 +166,26 @@ def main():
         rows = []
         for p in programs:
             cpu_before = cpu_ns(p.child.pid)
-            latencies, sizes = p.moves()
+            latencies, sizes, least = p.moves()
             cpu_per_move = (cpu_ns(p.child.pid) - cpu_before) / MOVES / 1e6
             peak, private, shared = memory_kib(p.child.pid)
             rows.append((p.name, p.start_seconds, idle[p.name], statistics.median(latencies),
                          percentile(latencies, 99), statistics.mean(sizes), idle_wakeups[p.name], cpu_per_move,
-                         peak, private, shared))
+                         peak, private, shared, statistics.mean(least)))
             p.end()
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     base = rows[0]
     print("| program | first screen | idle CPU (10 s) | idle wake-ups per second | field move median | p99 | "
-          "CPU per move | bytes per move | peak RSS | private / shared resident |")
+          "CPU per move | bytes per move / least for the change | peak RSS | private / shared resident |")
     print("|---|---|---|---|---|---|---|---|---|---|")
-    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared in rows:
+    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared, least in rows:
         print(f"| {name} | {start * 1000:.1f} ms | {idle_pct:.2f} % | {woken:.1f} | {median * 1000:.2f} ms | "
-              f"{p99 * 1000:.2f} ms | {cpu:.3f} ms | {size:.0f} | {peak / 1024:.1f} MiB | "
-              f"{private / 1024:.1f} / {shared / 1024:.1f} MiB |")
+              f"{p99 * 1000:.2f} ms | {cpu:.3f} ms | {size:.0f} / {least:.0f} (x{size / least:.2f}) | "
+              f"{peak / 1024:.1f} MiB | {private / 1024:.1f} / {shared / 1024:.1f} MiB |")
     print()
-    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared in rows[1:]:
+    for name, start, idle_pct, median, p99, size, woken, cpu, peak, private, shared, least in rows[1:]:
         print(f"- qxset against {name}: first screen x{base[1] / start:.2f}, move median x{base[3] / median:.2f}, "
               f"p99 x{base[4] / p99:.2f}, CPU per move x{base[7] / cpu:.2f}, bytes per move x{base[5] / size:.2f}, "
               f"peak RSS x{base[8] / peak:.2f}")

@@ -3,8 +3,10 @@
 # the Google Benchmark program (F1 and F2 on a 64 MiB QXW.EXE beside `cat` of
 # that same file to /dev/null, read_directory of 1000 entries, the rendering
 # path), then the real binary in a pty beside a minimal ncurses program and
-# `dialog --form` (bench/pty_harness.py; dialog is left out when it is not
-# installed: apt-get install dialog). Not part of the test suite.
+# `dialog --form` (bench/pty_harness.py: first screen, idle CPU and wake-ups,
+# field-move latency, CPU and bytes against the least for the change, peak and
+# resident memory; dialog is left out when it is not installed: apt-get install
+# dialog). Not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_BENCH=ON >/dev/null

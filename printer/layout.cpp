@@ -138,8 +138,9 @@ public:
     }
 
 private:
+    // Called for every character: kept inline.
     template <bool utf8>
-    DecodedChar decode(std::size_t offset) const {
+    [[gnu::always_inline]] DecodedChar decode(std::size_t offset) const {
         return utf8 ? decode_utf8(tables_, bytes_, size_, offset) : decode_cp932(tables_, bytes_, size_, offset);
     }
 

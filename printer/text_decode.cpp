@@ -1,6 +1,6 @@
-// Character decoding for the layout: UTF-8 and CP932 to code points, the
-// reverse CP932 table (built once, on first use, in static storage) and the
-// cell width of every character.
+// Character decoding for the layout: the CP932 decoding table (built once,
+// on first use, in static storage), the cell width of every character, and
+// what the inline decoders need out of line.
 #include "printer/text_decode.hpp"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // Decoding a text file's bytes one character at a time (UTF-8 or CP932), with
 // the cell width each character takes on the fixed grid. Nothing is decoded
 // ahead: the layout asks for the character at a byte offset when it needs it.
-// The decoders are inline because the layout calls them for every character;
-// the tables they read are built once, on first use, in static storage.
+// The decoders are always inlined, as the layout calls them for every
+// character; the tables they read are built once, on first use, in static
+// storage.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +115,7 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
 
 }  // namespace decode_detail
 
-inline DecodedChar decode_cp932(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
+[[gnu::always_inline]] inline DecodedChar decode_cp932(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
                                 std::size_t offset) {
     using namespace decode_detail;
     if (offset >= size) return DecodedChar{};
@@ -131,12 +132,26 @@ inline DecodedChar decode_cp932(const DecodeTables& t, const unsigned char* byte
     return substitute(1, 1);
 }
 
-inline DecodedChar decode_utf8(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
+[[gnu::always_inline]] inline DecodedChar decode_utf8(const DecodeTables& t, const unsigned char* bytes, std::size_t size,
                                std::size_t offset) {
     using namespace decode_detail;
     if (offset >= size) return DecodedChar{};
     unsigned char b = bytes[offset];
     if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
+    // The common case first: a well-formed three-byte sequence (kana, kanji).
+    if (b >= 0xE0 && b <= 0xEF && offset + 2 < size) {
+        unsigned char c1 = bytes[offset + 1], c2 = bytes[offset + 2];
+        char32_t cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+        if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) &&
+            (cp < 0xE000 || cp > 0xF8FF)) {
+            DecodedChar d;
+            d.cp = cp;
+            d.length = 3;
+            d.cells = static_cast<std::uint8_t>(cells(t, cp));
+            d.kind = cp >= 0x2500 && cp <= 0x257F ? char_rule : char_text;
+            return d;
+        }
+    }
     std::uint8_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
     if (length == 0 || offset + length > size) return substitute(1, 1);
     char32_t cp = b & (0x7F >> length);

@@ -71,14 +71,27 @@ void fill_row(std::uint8_t lead, char32_t* row) {
 
 enum class LocaleKind { utf8, euc_jp, shift_jis, other };
 
-LocaleKind locale_kind() {
-    const char* codeset = nl_langinfo(CODESET);
+LocaleKind kind_of_codeset(const char* codeset) {
     if (!codeset) return LocaleKind::other;
     auto is = [codeset](const char* name) { return strcasecmp(codeset, name) == 0; };
     if (is("UTF-8") || is("utf8")) return LocaleKind::utf8;
     if (is("EUC-JP") || is("eucJP") || is("EUC-JP-MS")) return LocaleKind::euc_jp;
     if (is("SHIFT_JIS") || is("SJIS") || is("SHIFT-JIS") || is("CP932") || is("WINDOWS-31J")) return LocaleKind::shift_jis;
     return LocaleKind::other;
+}
+
+// Asked for every glyph drawn: the codeset's name is compared only when the
+// locale has changed (the C library keeps each loaded locale, and its
+// codeset name, at a place of its own).
+LocaleKind locale_kind() {
+    static const char* known_codeset = nullptr;
+    static LocaleKind known_kind = LocaleKind::other;
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != known_codeset || !codeset) {
+        known_kind = kind_of_codeset(codeset);
+        known_codeset = codeset;
+    }
+    return known_kind;
 }
 
 bool writable(char32_t c) {

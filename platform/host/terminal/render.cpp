@@ -6,14 +6,11 @@
 #include "platform/host/terminal/render.hpp"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -30,68 +27,14 @@ struct RenderState {
     int cursor_visibility = -1;
     const char* set_style = nullptr;    // terminfo Ss
     const char* reset_style = nullptr;  // terminfo Se
+    // The cells curses was last given, so that only changed ones go to it.
+    Cell drawn[screen_rows][screen_columns];
+    bool drawn_valid = false;
 };
 
 RenderState& state() {
     static RenderState s;
     return s;
-}
-
-// Curses writes to a descriptor of its own: the terminal, except while an
-// update is drawn, when it is an in-memory file; the update then reaches the
-// terminal in one write.
-struct UpdateOutput {
-    int curses_fd = -1;   // what curses writes to
-    int terminal_fd = -1; // the terminal, to put back behind curses_fd
-    int memory_fd = -1;   // collects one update
-    bool collecting = false;
-    FILE* stream = nullptr;
-    std::string bytes;    // the collected update, with the cursor-shape strings
-};
-
-UpdateOutput& output() {
-    static UpdateOutput o;
-    return o;
-}
-
-void write_terminal(const char* p, std::size_t left) {
-    while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-// The first update after endwin also puts curses' terminal modes back,
-// through its descriptor: that one goes to the terminal as curses writes it.
-void begin_update() {
-    UpdateOutput& o = output();
-    if (o.memory_fd < 0 || o.collecting || isendwin()) return;
-    if (dup2(o.memory_fd, o.curses_fd) < 0) return;
-    o.collecting = true;
-}
-
-void end_update() {
-    UpdateOutput& o = output();
-    if (!o.collecting) return;
-    dup2(o.terminal_fd, o.curses_fd);
-    o.collecting = false;
-    off_t size = lseek(o.memory_fd, 0, SEEK_CUR);
-    std::string update(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    std::size_t got = 0;
-    while (got < update.size()) {
-        ssize_t n = pread(o.memory_fd, update.data() + got, update.size() - got, static_cast<off_t>(got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    update.resize(got);
-    update += o.bytes;
-    o.bytes.clear();
-    lseek(o.memory_fd, 0, SEEK_SET);
-    if (size > 0 && ftruncate(o.memory_fd, 0) != 0) close(o.memory_fd), o.memory_fd = -1;
-    write_terminal(update.data(), update.size());
 }
 
 int width_of(char32_t c) { return wcwidth(static_cast<wchar_t>(c)); }
@@ -104,12 +47,21 @@ bool representable(char32_t c) {
     return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
 }
 
-// Terminal output outside curses (cursor-shape strings), after what curses
-// has sent: joined to the update being collected, else sent at once.
+void write_terminal(const char* p, std::size_t left) {
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// Terminal output outside curses' own buffer (cursor-shape strings), sent
+// after curses has flushed its own.
 void send_now(const char* text) {
     std::string bytes = terminfo_bytes(text);
-    if (output().collecting) output().bytes += bytes;
-    else write_terminal(bytes.data(), bytes.size());
+    write_terminal(bytes.data(), bytes.size());
 }
 
 // A box piece in one column: the line-drawing set curses knows (its own ASCII
@@ -162,7 +114,14 @@ void cell_style(const Cell& cell, attr_t* attributes, short* pair) {
 
 void draw_row(const ScreenModel& screen, int row) {
     const Cell* cells = screen.cells[row];
+    Cell* drawn = state().drawn[row];
+    bool valid = state().drawn_valid;
     for (int column = 0; column < screen_columns;) {
+        int width = cells[column].part == cell_lead && column + 1 < screen_columns ? 2 : 1;
+        if (valid && std::memcmp(cells + column, drawn + column, sizeof(Cell) * static_cast<std::size_t>(width)) == 0) {
+            column += width;
+            continue;
+        }
         CellGlyph g = cell_glyph(cells, column, width_of);
         attr_t attributes;
         short pair;
@@ -175,6 +134,7 @@ void draw_row(const ScreenModel& screen, int row) {
             make_cell(&c, g.filler, attributes, pair, true);
             mvadd_wch(row, column + 1, &c);
         }
+        std::memcpy(drawn + column, cells + column, sizeof(Cell) * static_cast<std::size_t>(g.cells));
         column += g.cells;
     }
 }
@@ -193,26 +153,6 @@ void show_notice() {
 int style_of(const ScreenModel& screen) { return screen.cursor_start >= 4 ? 4 : 2; }
 
 }  // namespace
-
-FILE* render_output() {
-    UpdateOutput& o = output();
-    if (o.stream) return o.stream;
-    o.curses_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
-    o.terminal_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
-    o.memory_fd = memfd_create("qxset-update", MFD_CLOEXEC);
-    FILE* stream = o.curses_fd >= 0 ? fdopen(o.curses_fd, "w") : nullptr;
-    if (!stream || o.terminal_fd < 0 || o.memory_fd < 0) {
-        // Without the descriptors curses writes to the terminal itself.
-        for (int* fd : {&o.terminal_fd, &o.memory_fd})
-            if (*fd >= 0) close(*fd);
-        o.terminal_fd = o.memory_fd = -1;
-        if (!stream && o.curses_fd >= 0) close(o.curses_fd);
-        o.curses_fd = -1;
-        return stdout;
-    }
-    o.stream = stream;
-    return stream;
-}
 
 void render_setup() {
     RenderState& s = state();
@@ -238,6 +178,7 @@ void render_setup() {
         s.colours = true;
     }
     s.showing_notice = false;
+    s.drawn_valid = false;
     s.cursor_style = -1;
     s.cursor_visibility = -1;
 }
@@ -247,15 +188,14 @@ void render_screen(ScreenModel& screen, bool everything) {
     if (LINES < screen_rows || COLS < screen_columns) {
         if (!s.showing_notice) show_notice();
         s.showing_notice = true;
-        begin_update();
         refresh();
-        end_update();
         return;
     }
     if (s.showing_notice || everything) {
         erase();
         clearok(curscr, TRUE);
         screen.dirty_rows = (1u << screen_rows) - 1;
+        s.drawn_valid = false;
         s.showing_notice = false;
         s.cursor_visibility = -1;
         s.cursor_style = -1;
@@ -263,9 +203,11 @@ void render_screen(ScreenModel& screen, bool everything) {
     for (int row = 0; row < screen_rows; ++row)
         if (screen.dirty_rows & (1u << row)) draw_row(screen, row);
     screen.dirty_rows = 0;
+    s.drawn_valid = true;
     int visibility = screen.cursor_visible ? 1 : 0;
-    move(screen.cursor_row, screen.cursor_column);
-    begin_update();
+    // A hidden cursor stays wherever the update left it.
+    leaveok(stdscr, visibility ? FALSE : TRUE);
+    if (visibility) move(screen.cursor_row, screen.cursor_column);
     if (visibility != s.cursor_visibility) {
         curs_set(visibility);
         s.cursor_visibility = visibility;
@@ -276,7 +218,6 @@ void render_screen(ScreenModel& screen, bool everything) {
         send_now(tiparm(s.set_style, style));
         s.cursor_style = style;
     }
-    end_update();
 }
 
 void render_bells(int count) {

@@ -1,15 +1,10 @@
 // Showing the console driver's screen in the real terminal through curses:
 // changed rows are drawn into stdscr and curses sends what differs.
 #pragma once
-#include <cstdio>
 #include <string>
 
 #include "platform/screen_model.hpp"
 
-// The stream curses is started on: the terminal, through a descriptor that
-// the renderer points elsewhere while it collects an update, so that each
-// update reaches the terminal in one write.
-FILE* render_output();
 // Colour pairs and the cursor-shape strings; after curses has started.
 void render_setup();
 // Draws what changed since the last call (everything when `everything`),

@@ -276,7 +276,7 @@ bool terminal_start() {
     if (tcgetattr(STDIN_FILENO, &h.saved_modes) == 0) h.have_saved_modes = true;
     // Ours before curses starts, so that curses leaves these signals to us.
     install_signal_handlers();
-    h.curses_screen = newterm(nullptr, render_output(), stdin);
+    h.curses_screen = newterm(nullptr, stdout, stdin);
     if (!h.curses_screen) {
         restore_signal_handlers();
         h.start_problem = "the terminal type (TERM) is unknown or cannot show the screen";
@@ -303,7 +303,11 @@ bool terminal_start() {
     render_setup();
     emergency_setup();
     keyboard_start();
-    h.curses_on = true;
+    // Until curses has once been left and taken up again it sends every cursor
+    // movement on its own; left here, before anything is drawn, it sends each
+    // update in one write. The first flush takes it up again.
+    endwin();
+    h.curses_on = false;
     TerminalState& t = terminal_state();
     screen_reset(t.screen);
     t.mode = TerminalMode::full_screen;
