@@ -1,9 +1,368 @@
 // QXW.EXE: prints text files on a fixed grid with the options of its record.
+// The command line, where the record comes from (built in, --options FILE,
+// the utility's address on descriptor 3, /X overrides), one document per file
+// or one for all, and where the documents go: -o FILE.pdf, else the spooler,
+// else a PDF beside the text.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printer/document.hpp"
+#include "printer/fonts.hpp"
+#include "printer/record_source.hpp"
+#include "printer/spool.hpp"
+#include "printer/terminal.hpp"
+#include "printer/typeset.hpp"
+#include "printer/version.hpp"
+
+namespace {
+
+constexpr int status_printed = 0;
+constexpr int status_file_failed = 1;
+constexpr int status_usage = 2;
+
+const char usage_text[] =
+    "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [/X[n] ...] FILE ...\n"
+    "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
+    "record built into this program's file.\n"
+    "\n"
+    "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
+    "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf ...\n"
+    "  -P DEST          print on the CUPS destination DEST (else LPDEST, else\n"
+    "                   PRINTER, else your CUPS default)\n"
+    "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
+    "                   from a file holding an embedded option block\n"
+    "  --show-options   print the record this run would use, then end\n"
+    "  --help, --version\n"
+    "\n"
+    "Overrides for this run (/X alone sets 1, /Xn sets n; letters in either case):\n"
+    "  /B end_beep_length 0-9999   /D date_separator 0-1   /E paper_size 0-3\n"
+    "  /H heading_print 0-1        /I columns 0-5          /J ank_font 0-1\n"
+    "  /K kinsoku 0-3              /N line_number_print 0-1\n"
+    "  /O odd_even_split 0-1       /Q delimiter_print 0-1\n"
+    "  /V line_number_update 0-1   /W control_code_mode 0-1\n"
+    "  /Z form_feed_mode 0-1       /@ continuous_print 0-1\n"
+    "\n"
+    "With no spooler or no destination each document is written beside its\n"
+    "(first) text as TEXT.pdf (notes.txt gives notes.txt.pdf).\n"
+    "Exit status: 0 every file printed, 1 a file or a document failed, 2 usage.\n";
+
+struct CommandLine {
+    const char* output = nullptr;       // -o
+    const char* destination = nullptr;  // -P
+    const char* options_file = nullptr;
+    const char* address = nullptr;      // the utility's "/" ESC argument
+    bool show_options = false;
+    std::vector<const char*> overrides;
+    std::vector<const char*> files;
+};
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "QXW.EXE: %s\nTry 'QXW.EXE --help'.\n", message.c_str());
+    return status_usage;
+}
+
+// "/A", "/x12": a slash, one character other than a slash, digits at most,
+// and no such file: meant as an override the program does not have.
+bool looks_like_override(const std::string& word) {
+    if (word.size() < 2 || word[0] != '/' || word[1] == '/') return false;
+    for (std::size_t i = 2; i < word.size(); ++i)
+        if (word[i] < '0' || word[i] > '9') return false;
+    std::error_code error;
+    return !std::filesystem::exists(word, error);
+}
+
+// 0 to go on; otherwise the exit status.
+int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished) {
+    finished = false;
+    bool only_files = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        std::string word = arg;
+        // After the utility's address come names from a directory listing:
+        // one that starts with "-" is a file, not an option (a name holds no
+        // slash, so overrides are still told apart).
+        if (only_files || (line.address && word[0] == '-')) {
+            line.files.push_back(arg);
+        } else if (word == "--help") {
+            std::fputs(usage_text, stdout);
+            finished = true;
+            return status_printed;
+        } else if (word == "--version") {
+            std::printf("QXW.EXE %s\n", qxw_version);
+            finished = true;
+            return status_printed;
+        } else if (word == "-o" || word == "-P" || word == "--options") {
+            if (i + 1 >= argc) return usage_error(word + " needs an argument");
+            const char* value = argv[++i];
+            (word == "-o" ? line.output : word == "-P" ? line.destination : line.options_file) = value;
+        } else if (word == "--show-options") {
+            line.show_options = true;
+        } else if (word == "--") {
+            only_files = true;
+        } else if (is_address_argument(arg)) {
+            line.address = arg;
+        } else if (is_override(arg)) {
+            line.overrides.push_back(arg);
+        } else if (word.size() > 1 && word[0] == '-') {
+            return usage_error("unknown option " + word);
+        } else if (looks_like_override(word)) {
+            return usage_error("unknown override " + word);
+        } else {
+            line.files.push_back(arg);
+        }
+    }
+    if (line.output && line.destination) return usage_error("-o and -P exclude each other");
+    if (line.address && line.options_file)
+        return usage_error("--options and the utility's address argument both name the record");
+    if (line.files.empty() && !line.show_options) return usage_error("no file to print");
+    return status_printed;
+}
+
+int settle_options(const CommandLine& line, OptionBlock& options) {
+    std::string error;
+    options = embedded_options();
+    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(error);
+    if (line.address && !read_address_record(line.address, options, error)) return usage_error(error);
+    for (const char* override_arg : line.overrides)
+        if (!apply_override(override_arg, options, error)) return usage_error(error);
+    return status_printed;
+}
+
+void show_options(const OptionBlock& o) {
+    struct Word { const char* name; unsigned value; };
+    const Word words[] = {
+        {"chars_per_line", o.chars_per_line}, {"lines_per_page", o.lines_per_page},
+        {"orientation", o.orientation}, {"typeface", o.typeface}, {"slant_angle", o.slant_angle},
+        {"rotation_angle", o.rotation_angle}, {"reserved_12", o.reserved_12}, {"tab_width", o.tab_width},
+        {"copies", o.copies}, {"line_number_print", o.line_number_print}, {"form_feed_mode", o.form_feed_mode},
+        {"control_code_mode", o.control_code_mode}, {"line_number_update", o.line_number_update},
+        {"delimiter_print", o.delimiter_print}, {"reserved_28", o.reserved_28}, {"heading_print", o.heading_print},
+        {"left_margin", o.left_margin}, {"date_separator", o.date_separator}, {"kinsoku", o.kinsoku},
+        {"right_margin", o.right_margin}, {"top_margin", o.top_margin}, {"bottom_margin", o.bottom_margin},
+        {"end_beep_length", o.end_beep_length}, {"paper_size", o.paper_size}, {"columns", o.columns},
+        {"ank_font", o.ank_font}, {"odd_even_split", o.odd_even_split}, {"continuous_print", o.continuous_print},
+        {"first_page_number", o.first_page_number}, {"symbol_attribute", o.symbol_attribute},
+        {"char_height_pct", o.char_height_pct}, {"char_width_pct", o.char_width_pct},
+        {"rule_height_pct", o.rule_height_pct}, {"rule_width_pct", o.rule_width_pct},
+        {"reserved_68", o.reserved_68},
+    };
+    for (const Word& w : words) std::printf("%s=%u\n", w.name, w.value);
+    for (int k = 0; k < 8; ++k) {
+        const HeadingLine& h = o.headings[k];
+        std::printf("heading%d=%u %u %.*s\n", k, h.position, h.extra, static_cast<int>(strnlen(h.text, 40)), h.text);
+    }
+}
+
+// out.pdf, out-2.pdf, out-3.pdf ...; a name without ".pdf" gets "-2" at its end.
+std::string numbered_output(const std::string& first, std::size_t index) {
+    if (index == 0) return first;
+    std::string suffix(1, '-');
+    suffix += std::to_string(index + 1);
+    std::size_t dot = first.size() >= 4 ? first.size() - 4 : std::string::npos;
+    bool pdf = dot != std::string::npos && strcasecmp(first.c_str() + dot, ".pdf") == 0 &&
+               first.find('/', dot) == std::string::npos;
+    return pdf ? first.substr(0, dot) + suffix + first.substr(dot) : first + suffix;
+}
+
+std::string beside_text(const SourceText& first) { return first.path + ".pdf"; }
+
+// A temporary file for a document on its way to the spooler.
+std::string spool_file_name() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qxw-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return {};
+    close(fd);
+    return name.data();
+}
+
+// Moves a finished PDF to where the user finds it; copies when a rename
+// cannot cross file systems. False (the PDF stays where it was) on failure.
+bool keep_pdf(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (!error) return true;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return false;
+    std::filesystem::remove(from, error);
+    return true;
+}
+
+// The moment the run started, for %D and %d: SOURCE_DATE_EPOCH when it is
+// set (reproducible printouts), else the clock.
+std::time_t run_time() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) {
+        char* end = nullptr;
+        long long value = std::strtoll(epoch, &end, 10);
+        if (*end == '\0' && value >= 0) return static_cast<std::time_t>(value);
+    }
+    return std::time(nullptr);
+}
+
+struct Document {
+    std::vector<const SourceText*> files;
+    std::string title;
+};
+
+// The status line, and where the second pass of odd_even_split starts (the
+// faces drawn before it; 0 when there is one pass).
+struct Passes {
+    unsigned faces_seen = 0;
+    unsigned first_pass = 0;
+};
+
+RenderProgress progress_on_terminal(Passes& passes) {
+    RenderProgress progress;
+    progress.on_face = [&passes](const SourceText& file, unsigned face, unsigned faces_done) {
+        passes.faces_seen = faces_done;
+        show_status("QXW.EXE: " + file.name + "  page " + std::to_string(face) + "  (" +
+                    std::to_string(faces_done) + " pages so far)");
+    };
+    progress.on_turn_stack = [&passes] { passes.first_pass = passes.faces_seen; };
+    return progress;
+}
+
+// The document as one job, or with odd_even_split as two jobs over the same
+// PDF (the first pass, then, once the user has turned the stack over, the
+// second): false with the reason in `message`.
+bool spool_passes(const std::string& destination, const std::string& pdf, const Document& doc,
+                  const OptionBlock& options, const Passes& passes, unsigned faces, std::string& message) {
+    if (passes.first_pass == 0 || passes.first_pass >= faces)
+        return spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message);
+    std::string first = "1-" + std::to_string(passes.first_pass);
+    std::string second = std::to_string(passes.first_pass + 1) + "-" + std::to_string(faces);
+    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (first pass)").c_str(), options, first.c_str(), message))
+        return false;
+    std::fprintf(stderr, "QXW.EXE: %s: first pass, job %s\n", doc.title.c_str(), message.c_str());
+    ask_turn_stack();
+    return spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(),
+                     message);
+}
+
+// Names the fonts used when the typeface's own family is not installed.
+void report_fonts(const RenderReport& report, const OptionBlock& options) {
+    const std::string wanted = typeface_family(options.typeface);
+    if (report.font_used[0].empty() || report.font_used[0] == wanted) return;
+    std::fprintf(stderr, "QXW.EXE: typeface %u (%s) is not installed; used %s, single-byte characters %s\n",
+                 options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
+}
+
+// True when `path` names one of the texts being printed (a PDF written there
+// would replace the text).
+bool is_an_input(const std::string& path, const std::vector<const SourceText*>& inputs) {
+    std::error_code error;
+    for (const SourceText* text : inputs)
+        if (std::filesystem::equivalent(path, text->path, error)) return true;
+    return false;
+}
+
+// Renders one document and sends it where it goes; false when it did not get there.
+bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
+                    std::time_t now, const std::string& destination, const std::vector<const SourceText*>& inputs) {
+    RenderReport report;
+    std::string error;
+    Passes passes;
+    RenderProgress progress = progress_on_terminal(passes);
+    if (line.output || destination.empty()) {
+        std::string path = line.output ? numbered_output(line.output, index) : beside_text(*doc.files.front());
+        if (is_an_input(path, inputs)) {
+            std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
+            return false;
+        }
+        bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, report, error);
+        end_status();
+        report_fonts(report, options);
+        if (!ok) {
+            std::fprintf(stderr, "QXW.EXE: %s: %s\n", path.c_str(), error.c_str());
+            return false;
+        }
+        if (!line.output) std::fprintf(stderr, "QXW.EXE: no printer destination; wrote %s\n", path.c_str());
+        return true;
+    }
+    std::string temporary = spool_file_name();
+    if (temporary.empty()) {
+        std::fprintf(stderr, "QXW.EXE: no temporary file for the spooler: %s\n", std::strerror(errno));
+        return false;
+    }
+    // The spooler makes the copies: the PDF holds one.
+    bool ok = render_document(doc.files, options, 1, now, temporary.c_str(), progress, report, error);
+    end_status();
+    report_fonts(report, options);
+    if (!ok) {
+        std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), error.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::string message;
+    if (spool_passes(destination, temporary, doc, options, passes, report.faces, message)) {
+        std::fprintf(stderr, "QXW.EXE: %s: job %s\n", doc.title.c_str(), message.c_str());
+        std::remove(temporary.c_str());
+        return true;
+    }
+    std::string kept = beside_text(*doc.files.front());
+    if (is_an_input(kept, inputs) || !keep_pdf(temporary, kept)) kept = temporary;
+    std::fprintf(stderr, "QXW.EXE: %s: not printed: %s; the pages are in %s\n", doc.title.c_str(), message.c_str(),
+                 kept.c_str());
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fputs("QXW.EXE: not yet able to print\n", stderr);
-    return 2;
+    CommandLine line;
+    bool finished = false;
+    int status = parse_command_line(argc, argv, line, finished);
+    if (status != status_printed || finished) return status;
+    OptionBlock record;
+    status = settle_options(line, record);
+    if (status != status_printed) return status;
+    if (line.show_options) {
+        show_options(record);
+        if (line.files.empty()) return status_printed;
+    }
+    // A record from a file may hold any values: from here on, the form's rule.
+    const OptionBlock options = clamp_to_form(record);
+
+    std::time_t now = run_time();
+    std::vector<SourceText> sources(line.files.size());
+    std::vector<const SourceText*> loaded;
+    for (std::size_t i = 0; i < line.files.size(); ++i) {
+        std::string reason;
+        if (load_source(line.files[i], sources[i], reason)) {
+            loaded.push_back(&sources[i]);
+        } else {
+            std::fprintf(stderr, "QXW.EXE: %s: %s\n", line.files[i], reason.c_str());
+            status = status_file_failed;
+        }
+    }
+
+    std::vector<Document> documents;
+    for (const SourceText* file : loaded) {
+        if (options.continuous_print == 1 && !documents.empty()) {
+            documents.back().files.push_back(file);
+            documents.back().title += " " + file->name;
+        } else {
+            documents.push_back({{file}, file->name});
+        }
+    }
+
+    std::string destination;
+    if (!line.output && !documents.empty()) {
+        destination = spool_destination(line.destination);
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        if (!print_document(documents[i], i, line, options, now, destination, loaded)) status = status_file_failed;
+    end_bell(options.end_beep_length);
+    return status;
 }

@@ -9,7 +9,12 @@
 std::string spool_destination(const char* command_line_name);
 
 // Submits one PDF as one job (copies, media and orientation from the
-// options). True with the job id in `message`; false with the reason, never
-// waiting forever for a spooler that does not answer.
+// options; `page_ranges` such as "1-3" when only those pages are to be
+// printed, else nullptr). True with the job id in `message`; false with the
+// reason, never waiting forever for a spooler that does not answer.
 bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
-               const OptionBlock& options, std::string& message);
+               const OptionBlock& options, const char* page_ranges, std::string& message);
+
+// True when the spooler (CUPS_SERVER, the client configuration, else the
+// local one) answers within the time limit.
+bool spooler_answers();

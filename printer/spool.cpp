@@ -1,0 +1,162 @@
+// Handing finished PDF documents to the CUPS spooler through libcups: one
+// connection per job with a time limit on connecting and on every answer, so a
+// spooler that does not answer ends the job with a message instead of a hang.
+#include "printer/spool.hpp"
+
+#include <cups/cups.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int connect_timeout_ms = 5000;
+constexpr double answer_timeout_s = 10.0;
+
+// The timeout callback: give up at the first expiry.
+int give_up(http_t*, void*) { return 0; }
+
+http_t* connect_spooler(std::string& message) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                connect_timeout_ms, nullptr);
+    if (!http) {
+        message = std::string("the spooler at ") + cupsServer() + " does not answer";
+        return nullptr;
+    }
+    httpSetTimeout(http, answer_timeout_s, give_up, nullptr);
+    return http;
+}
+
+const char* media_name(unsigned paper_size) {
+    switch (paper_size) {
+        case 1: return "A5";
+        case 2: return "B5";  // JIS B5
+        case 3: return "A3";
+        default: return "A4";
+    }
+}
+
+// The first "Default NAME[/INSTANCE]" line of the user's lpoptions.
+std::string lpoptions_default() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    std::ifstream in(std::string(home) + "/.cups/lpoptions");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 8, "Default ") != 0 && line.compare(0, 8, "default ") != 0) continue;
+        std::string name = line.substr(8);
+        return name.substr(0, name.find_first_of("/ \t"));
+    }
+    return {};
+}
+
+// The spooler's answer to one request on our connection, or nullptr.
+ipp_t* ask(http_t* http, ipp_t* request) { return cupsDoRequest(http, request, "/"); }
+
+}  // namespace
+
+std::string spool_destination(const char* command_line_name) {
+    if (command_line_name && *command_line_name) return command_line_name;
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    std::string name = lpoptions_default();
+    if (!name.empty()) return name;
+    std::string message;
+    http_t* http = connect_spooler(message);
+    if (!http) return {};
+    if (ipp_t* answer = ask(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT))) {
+        if (ipp_attribute_t* attr = ippFindAttribute(answer, "printer-name", IPP_TAG_NAME))
+            name = ippGetString(attr, 0, nullptr);
+        ippDelete(answer);
+    }
+    httpClose(http);
+    return name;
+}
+
+bool spooler_answers() {
+    std::string message;
+    http_t* http = connect_spooler(message);
+    if (!http) return false;
+    httpClose(http);
+    return true;
+}
+
+bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const OptionBlock& options,
+               const char* page_ranges, std::string& message) {
+    std::string destination = named.substr(0, named.find('/'));  // an instance shares its queue
+    message.clear();
+    http_t* http = connect_spooler(message);
+    if (!http) return false;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     destination.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* answer = ask(http, request);
+    ipp_status_t status = cupsLastError();
+    bool accepting = false;
+    bool stopped = false;
+    if (answer) {
+        ipp_attribute_t* attr = ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        accepting = attr && ippGetBoolean(attr, 0);
+        ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+        stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+        ippDelete(answer);
+    }
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+        message = "the destination " + destination + " is unknown to the spooler";
+    } else if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        message = std::string("the spooler at ") + cupsServer() + " does not answer (" + cupsLastErrorString() + ")";
+    } else if (!accepting) {
+        message = "the destination " + destination + " is not accepting jobs";
+    }
+    if (!message.empty()) {
+        httpClose(http);
+        return false;
+    }
+
+    int num_options = 0;
+    cups_option_t* job_options = nullptr;
+    unsigned copies = options.copies == 0 ? 1 : options.copies;
+    num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &job_options);
+    num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
+    // The PDF pages already lie as the sheet does; the orientation is stated
+    // for a printer that chooses its feed by it.
+    num_options = cupsAddOption("orientation-requested", options.orientation == 1 ? "4" : "3", num_options,
+                                &job_options);
+    if (page_ranges) num_options = cupsAddOption("page-ranges", page_ranges, num_options, &job_options);
+
+    bool ok = false;
+    int job = cupsCreateJob(http, destination.c_str(), title, num_options, job_options);
+    if (job == 0) {
+        message = "the destination " + destination + " refused the job: " + cupsLastErrorString();
+    } else if (std::FILE* pdf = std::fopen(pdf_path, "rb")) {
+        if (cupsStartDocument(http, destination.c_str(), job, title, CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+            char buffer[65536];
+            std::size_t got = 0;
+            bool written = true;
+            while (written && (got = std::fread(buffer, 1, sizeof buffer, pdf)) > 0)
+                written = cupsWriteRequestData(http, buffer, got) == HTTP_STATUS_CONTINUE;
+            ipp_status_t finished = cupsFinishDocument(http, destination.c_str());
+            ok = written && !std::ferror(pdf) && finished <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        }
+        std::fclose(pdf);
+        if (ok) {
+            message = destination + "-" + std::to_string(job);
+            if (stopped) message += " (the destination is stopped: the job waits until it is started again)";
+        } else {
+            message = "the destination " + destination + " did not take the document: " + cupsLastErrorString();
+            cupsCancelJob2(http, destination.c_str(), job, 0);
+        }
+    } else {
+        message = std::string("cannot read ") + pdf_path;
+        cupsCancelJob2(http, destination.c_str(), job, 0);
+    }
+    cupsFreeOptions(num_options, job_options);
+    httpClose(http);
+    return ok;
+}
