@@ -151,7 +151,7 @@ TEST_F(WriteExe, ARunningProgramIsNotWritten) {
     std::ifstream program(QXW_TEST_CHILD, std::ios::binary);
     std::string image{std::istreambuf_iterator<char>(program), std::istreambuf_iterator<char>()};
     ASSERT_GT(image.size(), 1000u);
-    image += std::string("Version 1.33 QXW FLAGS\0\0\xFF\xFF", 28);
+    image += std::string("Version 1.33 QXW FLAGS\0\0\xFF\xFF", 26);
     image.append(reinterpret_cast<const char*>(&builtin_options), sizeof builtin_options);
     put_dated_exe(image);
     ASSERT_EQ(chmod(host("QXW.EXE").c_str(), 0755), 0);

@@ -45,7 +45,10 @@ std::vector<std::string> components_of(const std::string& path) {
 
 std::string joined(const std::vector<std::string>& parts, std::size_t from, std::size_t to,
                    std::string base = "") {
-    for (std::size_t i = from; i < to; ++i) base += "/" + parts[i];
+    for (std::size_t i = from; i < to; ++i) {
+        base += '/';
+        base += parts[i];
+    }
     return base.empty() ? "/" : base;
 }
 
@@ -100,7 +103,9 @@ std::string per_user_directory() {
 // The DOS form of `name` in `directory` when it and the settings file beside
 // it fit the system's run_path.
 bool short_dos_form(const std::string& directory, const char* name, char* out, unsigned size) {
-    std::string host = directory == "/" ? "/" + std::string(name) : directory + "/" + name;
+    std::string host = directory;
+    if (host.back() != '/') host += '/';
+    host += name;
     char dos[1024];
     if (!host_to_dos_path(host.c_str(), dos, sizeof dos)) return false;
     const char* last = std::strrchr(dos, '\\');
@@ -125,7 +130,9 @@ bool program_path_for(const std::string& directory, const char* name, char* out,
     while ((fd = open_components(parts, existing)) < 0 && existing > 0) --existing;
     if (fd < 0) return false;
     // The descriptor stays open for the whole run: it is how the place is named.
-    std::string through = joined(parts, existing, parts.size(), "/proc/self/fd/" + std::to_string(fd));
+    std::string descriptor = "/proc/self/fd/";
+    descriptor += std::to_string(fd);
+    std::string through = joined(parts, existing, parts.size(), descriptor);
     if (short_dos_form(through, "QXSET.EXE", out, size)) return true;
     close(fd);
     return false;
@@ -183,7 +190,8 @@ bool settings_make_private_directory(const std::string& directory) {
     std::vector<std::string> parts = components_of(directory);
     std::string prefix;
     for (const std::string& part : parts) {
-        prefix += "/" + part;
+        prefix += '/';
+        prefix += part;
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     struct stat status;
