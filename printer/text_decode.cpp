@@ -100,12 +100,6 @@ const DecodeTables& decode_tables() {
     return tables;
 }
 
-char32_t cp932_double_to_unicode(std::uint16_t code) {
-    if (!is_lead_byte(static_cast<unsigned char>(code >> 8)) || !is_trail_byte(static_cast<unsigned char>(code & 0xFF)))
-        return 0;
-    return decoding_table()[double_index(code)];
-}
-
 long unicode_to_cp932(char32_t cp) {
     if (cp < 0x80) return static_cast<long>(cp);
     if (cp > 0xFFFF) return -1;
