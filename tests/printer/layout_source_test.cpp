@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "printer/typeset.hpp"
+#include "tests/printer/page_fixture.hpp"
 
 namespace {
 
@@ -16,18 +17,14 @@ namespace fs = std::filesystem;
 
 class LoadSource : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qxw-layout-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(fs::is_directory(dir)); }
     std::string write(const char* name, const std::string& bytes) {
-        std::string path = dir + "/" + name;
+        std::string path = scratch.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string dir;
+    ScratchDir scratch;
+    const std::string dir = scratch.path();
 };
 
 TEST_F(LoadSource, EncodingFromTheBytes) {
