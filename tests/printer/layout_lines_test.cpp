@@ -47,8 +47,8 @@ const LineCase line_cases[] = {
     {"EmptyLinesKept", "a\n\n\nb\n", none, {"a", "", "", "b"}},
     {"OddWidthLeavesLastCellEmpty", "x" + repeat("字", 10),
      [](OptionBlock& o) { o.chars_per_line = 21; }, {"x" + repeat("字", 10)}},
-    // The peer's example: the last character of the full line goes down with
-    // the forbidden one.
+    // A full stop after a full line: with the line-start rule, the last
+    // character of the full line goes down with it.
     {"Kinsoku0AllowsFullStopAtStart", "一二三四五六七八九二。あいう", kinsoku(0), {"一二三四五六七八九二", "。あいう"}},
     {"Kinsoku1PushesLastCharacterDown", "一二三四五六七八九二。あいう", kinsoku(1), {"一二三四五六七八九", "二。あいう"}},
     {"Kinsoku2IgnoresLineStart", "一二三四五六七八九二。あいう", kinsoku(2), {"一二三四五六七八九二", "。あいう"}},
