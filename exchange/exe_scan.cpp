@@ -58,6 +58,17 @@ bool search_run(Search& s, const unsigned char*& at, const unsigned char* end, b
     return false;
 }
 
+// Copies bytes from [*at, end) behind the `held` bytes of `into` until it holds
+// `size`: true once it does.
+bool collect(unsigned char* into, unsigned size, unsigned& held, const unsigned char*& at, const unsigned char* end) {
+    unsigned take = static_cast<unsigned>(end - at);
+    if (take > size - held) take = size - held;
+    std::memcpy(into + held, at, take);
+    held += take;
+    at += take;
+    return held == size;
+}
+
 // The version side: the tag, one separator byte, the version text.
 enum class VersionPhase : std::uint8_t { tag, separator, text, settled };
 // The block side: the marker, the lead-in, the block.
@@ -85,15 +96,10 @@ void feed_version(Pass& p, ExeScan& scan, const unsigned char* at, const unsigne
             ++at;
             p.version = VersionPhase::text;
             break;
-        case VersionPhase::text: {
-            unsigned take = static_cast<unsigned>(end - at);
-            if (take > sizeof scan.version - scan.version_length) take = sizeof scan.version - scan.version_length;
-            std::memcpy(scan.version + scan.version_length, at, take);
-            scan.version_length += take;
-            at += take;
-            if (scan.version_length == sizeof scan.version) p.version = VersionPhase::settled;
+        case VersionPhase::text:
+            if (collect(scan.version, sizeof scan.version, scan.version_length, at, end))
+                p.version = VersionPhase::settled;
             break;
-        }
         case VersionPhase::settled:
             break;
         }
@@ -115,15 +121,9 @@ void feed_block(Pass& p, ExeScan& scan, const unsigned char* run, const unsigned
                 p.block = found ? BlockPhase::block : BlockPhase::settled;
             }
             break;
-        case BlockPhase::block: {
-            unsigned take = static_cast<unsigned>(end - at);
-            if (take > sizeof scan.block - scan.block_length) take = sizeof scan.block - scan.block_length;
-            std::memcpy(scan.block + scan.block_length, at, take);
-            scan.block_length += take;
-            at += take;
-            if (scan.block_length == sizeof scan.block) p.block = BlockPhase::settled;
+        case BlockPhase::block:
+            if (collect(scan.block, sizeof scan.block, scan.block_length, at, end)) p.block = BlockPhase::settled;
             break;
-        }
         case BlockPhase::settled:
             break;
         }

@@ -72,15 +72,6 @@ unsigned exe_take_run(ExeStream& stream, const unsigned char** bytes) {
 
 long exe_tell(const ExeStream& stream) { return stream.buffer_start + static_cast<long>(stream.next); }
 
-bool exe_rewind(ExeStream& stream) {
-    stream.buffer_start = 0;
-    stream.filled = 0;
-    stream.next = 0;
-    stream.at_end = false;
-    stream.read_failed = false;
-    return dos_seek(stream.handle, 0, dos_seek_set) == 0;
-}
-
 bool scan_for(ExeStream& stream, const unsigned char* pattern, unsigned length, unsigned reach) {
     unsigned matched = 0;
     unsigned misses = 0;

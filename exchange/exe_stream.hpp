@@ -36,8 +36,6 @@ unsigned exe_read(ExeStream& stream, void* bytes, unsigned count);
 unsigned exe_take_run(ExeStream& stream, const unsigned char** bytes);
 // File offset of the next byte to be delivered.
 long exe_tell(const ExeStream& stream);
-// Back to offset 0 with the indicator cleared: false when the seek fails.
-bool exe_rewind(ExeStream& stream);
 
 // Searches from the stream's position for the pattern, byte by byte; a byte
 // that breaks a partial match is not tried as the pattern's first byte again,

@@ -112,16 +112,16 @@ std::string checked(const std::string& image, const std::string& path) {
     const char* dos_path = "D:\\QXW.EXE";
     const OptionBlock before_f1 = patterned(0x5A);
 
-    // F1: the version check, then the block when the version is accepted.
+    // F1: the version check, then the block when the version is accepted, as
+    // F1 does them: from one pass over the file.
     current_options = before_f1;
     std::strcpy(target_version, "----");
     version_mismatch = 0;
-    check_version(dos_path);
+    read_version_and_block(dos_path);
     if (version_mismatch != (e.accepted ? 0 : 1)) return "F1: version verdict differs from the reference";
     if (e.tag && std::memcmp(target_version, e.version, sizeof e.version) != 0)
         return "F1: version text differs from the reference";
     if (!e.tag && std::strcmp(target_version, "----") != 0) return "F1: version text set without a tag";
-    if (version_mismatch == 0) read_embedded_block(dos_path);
     bool read_expected = e.accepted && e.block != none;
     const void* expected_record = read_expected ? static_cast<const void*>(image.data() + e.block) : &before_f1;
     if (std::memcmp(&current_options, expected_record, sizeof(OptionBlock)) != 0)

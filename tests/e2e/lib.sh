@@ -1,6 +1,7 @@
 # Shared pieces of the end-to-end scripts (sourced, not run): a scratch
 # directory and a tmux server of the script's own, removed at the end, and
-# reading and waiting for text on the screen. `e2e_start NAME` first.
+# reading and waiting for text on the screen, the exit status after F10 and the
+# test child's record. `e2e_start NAME` first.
 #
 # Every run of the real binary is of a copy in the scratch directory
 # (`e2e_copy_binary`), so its QXSET.ENV is the script's own; the per-user
@@ -48,6 +49,14 @@ wait_anywhere() {  # text anywhere on the screen, within five seconds
     done
     return 1
 }
+e2e_exit_status_0() {  # after F10: the status the session's command writes to FILE is 0
+    for _ in $(seq 50); do [ -s "$1" ] && break; sleep 0.1; done
+    [ "$(cat "$1" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$1" 2>/dev/null)"
+}
+# The test child's record of a run ($work/record): a field's value, which is
+# the hex of the bytes it got.
+field() { sed -n "s/^$1=//p" "$work/record"; }
+hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 e2e_finish() {  # the PASS line
     [ "$failures" -eq 0 ] && echo "PASS: $*"
     exit $((failures > 0))

@@ -58,11 +58,8 @@ screen | grep -q "譌" && fail "mojibake on the screen"
 keys Escape
 wait_for 4 "横方向文字数" || fail "Esc did not return to the main screen"
 keys F10
-for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
-[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
+e2e_exit_status_0 "$work/status"
 
-hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
-field() { sed -n "s/^$1=//p" "$work/record"; }
 [ -s "$work/record" ] || { fail "the child left no record"; exit 1; }
 [ "$(field argc)" = 5 ] || fail "argc $(field argc)"
 [ "$(field argv2)" = "$(hex "a b.txt")" ] || fail "argv2 $(field argv2)"

@@ -56,8 +56,7 @@ keys Enter
 expect_row 24 "記憶"
 
 keys F10
-for _ in $(seq 50); do [ -s "$work/app/status" ] && break; sleep 0.1; done
-[ "$(cat "$work/app/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/app/status" 2>/dev/null)"
+e2e_exit_status_0 "$work/app/status"
 
 cmp -s "$work/exe/QXW.EXE" "$work/original.exe" || fail "QXW.EXE changed although the same block went back"
 [ "$(stat -c %y "$work/exe/QXW.EXE")" = "$stamp_before" ] ||

@@ -45,11 +45,8 @@ row 11 | grep -qF "終了しました。" && fail "the box stayed after a key"
 keys Escape
 wait_for 4 "横方向文字数" || fail "Esc did not return to the main screen"
 keys F10
-for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
-[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
+e2e_exit_status_0 "$work/status"
 
-hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
-field() { sed -n "s/^$1=//p" "$work/record"; }
 [ -s "$work/record" ] || { fail "the child left no record"; exit 1; }
 [ "$(field argc)" = 4 ] || fail "argc $(field argc)"
 [ "$(field argv0)" = "$(hex QXW.EXE)" ] || fail "argv0 $(field argv0)"
