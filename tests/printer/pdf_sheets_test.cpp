@@ -94,7 +94,7 @@ TEST(PdfSheets, EachTypefaceEmbeddedAsSubsetAndTextExtracts) {
         std::string pdf = dir.file("out.pdf"), error;
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         keep(pdf, "typeface" + std::to_string(c.typeface) + ".pdf");
-        std::string fonts = command_output("pdffonts " + shell_quoted(pdf));
+        std::string fonts = fonts_of(pdf);
         // Named after a subset tag, embedded, a subset, with a Unicode map.
         std::size_t at = fonts.find(c.font);
         ASSERT_NE(at, std::string::npos) << c.typeface << "\n" << fonts;
