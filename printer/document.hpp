@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/option_block.hpp"
+#include "printer/fonts.hpp"
 #include "printer/typeset.hpp"
 
 struct RenderProgress {
@@ -28,7 +29,8 @@ struct RenderReport {
 // Writes the document to pdf_path atomically (a temporary file beside it,
 // renamed on success; nothing left behind on failure). `copies` copies are put
 // into the PDF itself (1 when the spooler makes the copies). False with a
-// message on failure.
+// message on failure. The faces are opened in `fonts` by the first document
+// and kept for the next ones; fonts_close them after the last.
 bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& options,
                      unsigned copies, std::time_t now, const char* pdf_path, const RenderProgress& progress,
-                     RenderReport& report, std::string& error);
+                     FontSet& fonts, RenderReport& report, std::string& error);

@@ -145,10 +145,12 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     }
     if (fonts.rule == nullptr) {
         fonts_close(fonts);
+        fonts.typeface = 0;
         error = "no Japanese font is installed (fontconfig finds none for :lang=ja)";
         return false;
     }
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
+    fonts.typeface = typeface;
     // A typeface with proportional Latin letters takes its single-byte
     // characters from the half-width face of its kind; without one, its own.
     fonts.ank = fonts.text;
@@ -179,6 +181,10 @@ void fonts_close(FontSet& fonts) {
         face = FontFace{};
     }
     fonts.text = fonts.fallback = fonts.rule = fonts.ank = nullptr;
+}
+
+bool fonts_are_open(const FontSet& fonts, unsigned typeface) {
+    return fonts.rule != nullptr && fonts.typeface == typeface;
 }
 
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {

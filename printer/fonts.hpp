@@ -42,6 +42,7 @@ struct FontSet {
     // read back as one word (usually the typeface itself).
     FontFace* ank = nullptr;
     bool text_is_wanted = true;  // false: the wanted family is not installed
+    unsigned typeface = 0;       // the typeface number the faces were opened for
     // The ink box of the rule face's full cross (U+253C), em, y upwards: the
     // box that fills a cell exactly so neighbouring rules join.
     double rule_x0 = 0, rule_x1 = 1, rule_y0 = -0.12, rule_y1 = 0.88;
@@ -54,6 +55,8 @@ const char* typeface_family(unsigned typeface);
 // Opens the faces for a typeface; false with a message when no Japanese
 // face at all is installed.
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error);
+// True when the set holds open faces for this typeface.
+bool fonts_are_open(const FontSet& fonts, unsigned typeface);
 void fonts_close(FontSet& fonts);
 
 // The glyph of a character in a face (index 0 when it has none; blank when

@@ -269,7 +269,8 @@ bool is_an_input(const std::string& path, const std::vector<const SourceText*>& 
 
 // Renders one document and sends it where it goes; false when it did not get there.
 bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
-                    std::time_t now, const std::string& destination, const std::vector<const SourceText*>& inputs) {
+                    std::time_t now, const std::string& destination, const std::vector<const SourceText*>& inputs,
+                    FontSet& fonts) {
     RenderReport report;
     std::string error;
     Passes passes;
@@ -280,7 +281,8 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
             std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
             return false;
         }
-        bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, report, error);
+        bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, fonts, report,
+                                  error);
         end_status();
         report_fonts(report, options);
         if (!ok) {
@@ -296,7 +298,7 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
         return false;
     }
     // The spooler makes the copies: the PDF holds one.
-    bool ok = render_document(doc.files, options, 1, now, temporary.c_str(), progress, report, error);
+    bool ok = render_document(doc.files, options, 1, now, temporary.c_str(), progress, fonts, report, error);
     end_status();
     report_fonts(report, options);
     if (!ok) {
@@ -361,8 +363,12 @@ int main(int argc, char** argv) {
     if (!line.output && !documents.empty()) {
         destination = spool_destination(line.destination);
     }
+    // The faces are looked up once, by the first document, for all of them.
+    FontSet fonts;
     for (std::size_t i = 0; i < documents.size(); ++i)
-        if (!print_document(documents[i], i, line, options, now, destination, loaded)) status = status_file_failed;
+        if (!print_document(documents[i], i, line, options, now, destination, loaded, fonts))
+            status = status_file_failed;
+    fonts_close(fonts);
     end_bell(options.end_beep_length);
     return status;
 }

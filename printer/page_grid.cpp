@@ -12,6 +12,8 @@ unsigned clamp_word(unsigned value, unsigned low, unsigned high) { return std::m
 
 }  // namespace
 
+bool sheet_is_landscape(const OptionBlock& options) { return (options.orientation == 1) != (options.columns == 0); }
+
 bool heading_printed(const OptionBlock& options, int i) {
     return options.heading_print == 0 && options.headings[i].position >= 1 && options.headings[i].position <= 3;
 }
@@ -21,10 +23,7 @@ bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error
     grid = PageGrid{};
     const double* paper = paper_mm[options.paper_size <= 3 ? options.paper_size : 0];
     grid.booklet = options.columns == 0;
-    // In the folded booklet the orientation is that of its pages: upright
-    // pages stand side by side on a sheet turned on its side, pages on their
-    // side lie one above the other on an upright sheet.
-    bool landscape = (options.orientation == 1) != grid.booklet;
+    bool landscape = sheet_is_landscape(options);
     grid.sheet_w = (landscape ? paper[1] : paper[0]) * point_per_mm;
     grid.sheet_h = (landscape ? paper[0] : paper[1]) * point_per_mm;
     grid.stacked = grid.booklet && !landscape;

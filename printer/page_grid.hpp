@@ -31,6 +31,11 @@ struct PageGrid {
 // Digits of the line-number gutter (a blank cell follows them).
 inline constexpr unsigned line_number_digits = 6;
 
+// The sheet lies on its side. In the folded booklet the orientation is that
+// of its pages: upright pages stand side by side on a sheet turned on its
+// side, pages on their side lie one above the other on an upright sheet.
+bool sheet_is_landscape(const OptionBlock& options);
+
 // Heading entry i (0-3 headings, 4-7 footings) takes a row on the page.
 bool heading_printed(const OptionBlock& options, int i);
 

@@ -28,18 +28,22 @@ std::string failure(const PdfSheets& s, cairo_status_t status) {
 
 }  // namespace
 
-bool sheets_open(PdfSheets& s, const OptionBlock& options, const char* pdf_path, std::string& error) {
+bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+                 std::string& error) {
     if (!compute_grid(options, s.grid, error)) return false;
-    if (!fonts_open(s.fonts, options.typeface, error)) return false;
+    if (!fonts_are_open(fonts, options.typeface)) {
+        fonts_close(fonts);
+        if (!fonts_open(fonts, options.typeface, error)) return false;
+    }
+    s.fonts = &fonts;
     if (!output_open(s.out, pdf_path)) {
         error = s.out.error;
-        fonts_close(s.fonts);
         return false;
     }
     s.surface = cairo_pdf_surface_create_for_stream(write_to_output, &s.out, s.grid.sheet_w, s.grid.sheet_h);
     cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "QXW.EXE");
     s.cr = cairo_create(s.surface);
-    drawer_setup(s.drawer, s.cr, s.fonts, s.grid, options);
+    drawer_setup(s.drawer, s.cr, fonts, s.grid, options);
     s.faces = 0;
     if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) {
         error = failure(s, cairo_status(s.cr));
@@ -71,7 +75,6 @@ bool sheets_close(PdfSheets& s, std::string& error) {
     cairo_status_t status = cairo_surface_status(s.surface);
     cairo_surface_destroy(s.surface);
     s.surface = nullptr;
-    fonts_close(s.fonts);
     if (status != CAIRO_STATUS_SUCCESS || s.out.failed) {
         error = failure(s, status);
         output_abandon(s.out);
@@ -86,6 +89,5 @@ bool sheets_close(PdfSheets& s, std::string& error) {
 
 void sheets_abandon(PdfSheets& s) {
     release_cairo(s);
-    fonts_close(s.fonts);
     output_abandon(s.out);
 }

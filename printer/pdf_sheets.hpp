@@ -1,6 +1,7 @@
 // A PDF being written face by face: the output file, the cairo surface that
-// streams into it, the faces and the grid. Each face is drawn and handed to
-// the file at once, so memory stays flat however many pages follow.
+// streams into it, the grid, and the faces it draws with (the caller's, kept
+// open from one PDF to the next). Each face is drawn and handed to the file
+// at once, so memory stays flat however many pages follow.
 #pragma once
 #include <cairo.h>
 
@@ -17,14 +18,17 @@ struct PdfSheets {
     OutputFile out;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    FontSet fonts;
+    FontSet* fonts = nullptr;
     PageGrid grid;
     PageDrawer drawer;
     unsigned faces = 0;
 };
 
-// Opens the faces, the grid and the temporary file; false with a message.
-bool sheets_open(PdfSheets& sheets, const OptionBlock& options, const char* pdf_path, std::string& error);
+// Opens the faces (unless `fonts` holds them for the record's typeface
+// already), the grid and the temporary file; false with a message. The faces
+// stay open after the PDF is done: fonts_close them once no PDF follows.
+bool sheets_open(PdfSheets& sheets, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+                 std::string& error);
 // Draws one sheet face (either page may be null: a blank slot); false with a
 // message once the file can no longer be written.
 bool sheets_face(PdfSheets& sheets, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "printer/page_grid.hpp"
+
 namespace {
 
 constexpr int connect_timeout_ms = 5000;
@@ -126,8 +128,7 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
     // The PDF pages already lie as the sheet does; the orientation is stated
     // for a printer that chooses its feed by it.
-    bool landscape_sheet = (options.orientation == 1) != (options.columns == 0);  // the booklet turns the sheet
-    num_options = cupsAddOption("orientation-requested", landscape_sheet ? "4" : "3", num_options,
+    num_options = cupsAddOption("orientation-requested", sheet_is_landscape(options) ? "4" : "3", num_options,
                                 &job_options);
     if (page_ranges) num_options = cupsAddOption("page-ranges", page_ranges, num_options, &job_options);
 

@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
         options.heading_print = 1;
     }
     RenderReport report;
-    if (!render_document({&text}, options, 1, std::time(nullptr), out, RenderProgress{}, report, error)) {
+    FontSet fonts;
+    bool ok = render_document({&text}, options, 1, std::time(nullptr), out, RenderProgress{}, fonts, report, error);
+    fonts_close(fonts);
+    if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -11,14 +11,12 @@
 
 #include "app/option_block.hpp"
 #include "printer/record_source.hpp"
-#include "tests/printer/command_output.hpp"
 #include "tests/printer/page_fixture.hpp"
+#include "tests/printer/pdf_readback.hpp"
 #include "tests/printer/qxw_run.hpp"
 #include "tools/sample_exe_image.hpp"
 
 namespace {
-
-std::string pdf_text(const std::string& path) { return command_output("pdftotext " + shell_quoted(path) + " -"); }
 
 std::string record_bytes(const OptionBlock& block) {
     return std::string(reinterpret_cast<const char*>(&block), sizeof block);
@@ -229,7 +227,7 @@ TEST(AddressRecord, NamesAfterItThatStartWithADashAreFiles) {
     close(memory);
     EXPECT_EQ(run.status, 0) << run.err;  // no spooler here: the PDF beside the text
     EXPECT_NE(run.err.find("wrote -o.pdf"), std::string::npos) << run.err;
-    EXPECT_NE(pdf_text(dir.file("-o.pdf")).find("text of dash"), std::string::npos);
+    EXPECT_NE(text_of(dir.file("-o.pdf")).find("text of dash"), std::string::npos);
 }
 
 TEST(AddressRecord, WithoutDescriptorThreeIsAUsageError) {
@@ -290,7 +288,7 @@ TEST_P(OutputNaming, OneFilePerDocumentNumberedFromTheSecond) {
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> names = dir.names();
     for (std::size_t d = 0; d < c.written.size(); ++d) {
-        std::string text = pdf_text(dir.file(c.written[d]));
+        std::string text = text_of(dir.file(c.written[d]));
         for (const std::string& shows : c.texts[d]) EXPECT_NE(text.find("text of " + shows.substr(0, 1)), std::string::npos)
             << c.written[d] << " lacks " << shows << ":\n" << text;
     }
@@ -314,8 +312,8 @@ TEST(ExitStatus, AnUnreadableFileIsNamedOnceAndTheOthersStillPrint) {
     QxwRun run = run_qxw({"-o", "out.pdf", "a.txt", "missing.txt", "c.txt"}, dir.file(""));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "QXW.EXE: missing.txt: No such file or directory\n");
-    EXPECT_NE(pdf_text(dir.file("out.pdf")).find("text of a"), std::string::npos);
-    EXPECT_NE(pdf_text(dir.file("out-2.pdf")).find("text of c"), std::string::npos);
+    EXPECT_NE(text_of(dir.file("out.pdf")).find("text of a"), std::string::npos);
+    EXPECT_NE(text_of(dir.file("out-2.pdf")).find("text of c"), std::string::npos);
 }
 
 TEST(ExitStatus, APdfThatCannotBeWrittenIsStatusOneAndLeavesNothing) {
@@ -351,7 +349,7 @@ TEST(ExitStatus, AnOutputThatNamesATextToPrintIsNotWritten) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("b.txt: is one of the files to print"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(dir.file("b.txt")), "text of b\n");
-    EXPECT_NE(pdf_text(dir.file("b.txt-2")).find("text of a"), std::string::npos);
+    EXPECT_NE(text_of(dir.file("b.txt-2")).find("text of a"), std::string::npos);
 }
 
 }  // namespace

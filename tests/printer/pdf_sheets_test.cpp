@@ -25,14 +25,15 @@ struct Face {
 bool write_pdf(const std::string& path, const OptionBlock& options, const std::vector<Face>& faces,
                std::string& error) {
     PdfSheets sheets;
-    if (!sheets_open(sheets, options, path.c_str(), error)) return false;
-    for (const Face& face : faces) {
-        if (!sheets_face(sheets, options, face.first, face.second, error)) {
-            sheets_abandon(sheets);
-            return false;
-        }
+    FontSet fonts;
+    bool ok = sheets_open(sheets, fonts, options, path.c_str(), error);
+    for (std::size_t i = 0; ok && i < faces.size(); ++i) {
+        ok = sheets_face(sheets, options, faces[i].first, faces[i].second, error);
+        if (!ok) sheets_abandon(sheets);
     }
-    return sheets_close(sheets, error);
+    if (ok) ok = sheets_close(sheets, error);
+    fonts_close(fonts);
+    return ok;
 }
 
 // With QXW_KEEP_PAGES=DIR a test copies its PDF there to be looked at.
@@ -93,7 +94,7 @@ TEST(PdfSheets, EachTypefaceEmbeddedAsSubsetAndTextExtracts) {
         std::string pdf = dir.file("out.pdf"), error;
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         keep(pdf, "typeface" + std::to_string(c.typeface) + ".pdf");
-        std::string fonts = command_output("pdffonts " + shell_quoted(pdf));
+        std::string fonts = fonts_of(pdf);
         // Named after a subset tag, embedded, a subset, with a Unicode map.
         std::size_t at = fonts.find(c.font);
         ASSERT_NE(at, std::string::npos) << c.typeface << "\n" << fonts;

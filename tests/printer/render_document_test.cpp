@@ -40,7 +40,10 @@ OptionBlock document_options() {
 
 bool render(const std::vector<const SourceText*>& files, const OptionBlock& options, unsigned copies,
             const std::string& pdf, RenderReport& report, std::string& error, const RenderProgress& progress = {}) {
-    return render_document(files, options, copies, 0, pdf.c_str(), progress, report, error);
+    FontSet fonts;
+    bool ok = render_document(files, options, copies, 0, pdf.c_str(), progress, fonts, report, error);
+    fonts_close(fonts);
+    return ok;
 }
 
 TEST(RenderDocument, PagesPerLinesColumnsAndCopies) {
