@@ -176,8 +176,7 @@ bool fits_8_3(const std::string& name) {
         auto c = static_cast<unsigned char>(name[i]);
         if (is_cp932_lead(c)) {
             if (i + 1 >= name.size()) return false;
-            auto trail = static_cast<unsigned char>(name[i + 1]);
-            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+            if (!is_cp932_trail(static_cast<unsigned char>(name[i + 1]))) return false;
             ++i;
             continue;
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
+
 // The CP932 form of a host name; false when some of it has none (`cp932` then
 // holds the part that has one).
 bool cp932_form(const std::string& host_name, std::string* cp932);
@@ -28,10 +30,6 @@ std::vector<std::string> listed_names(const std::vector<std::string>& host_names
 int compare_folded(const char* a, const char* b);
 // A CP932 text upper-cased as compare_folded sees it.
 std::string folded(const std::string& cp932);
-
-inline bool is_cp932_lead(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // One entry of a host directory in the DOS view.
 struct NamedEntry {
