@@ -261,10 +261,7 @@ bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* e
     return true;
 }
 
-namespace {
-
-// The entry a DOS name stands for among entries already read (host_name_for).
-bool entry_for(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name) {
+bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name) {
     // Listed names first, then whole CP932 forms; exact matches before folded ones.
     for (int pass = 0; pass < 4; ++pass) {
         for (const NamedEntry& entry : entries) {
@@ -279,11 +276,9 @@ bool entry_for(const std::vector<NamedEntry>& entries, const std::string& dos_na
     return false;
 }
 
-}  // namespace
-
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name) {
     std::vector<NamedEntry> entries;
-    return read_named_entries(directory, &entries) && entry_for(entries, dos_name, host_name);
+    return read_named_entries(directory, &entries) && host_name_among(entries, dos_name, host_name);
 }
 
 std::string dos_component(const std::string& directory, const std::string& host_name) {
@@ -303,7 +298,7 @@ std::string dos_component(const std::string& directory, const std::string& host_
     std::vector<NamedEntry> entries;
     if (!read_named_entries(directory, &entries)) return whole ? cp932 : "";
     std::string found;
-    if (whole && (!entry_for(entries, cp932, &found) || found == host_name)) return cp932;
+    if (whole && (!host_name_among(entries, cp932, &found) || found == host_name)) return cp932;
     for (const NamedEntry& entry : entries)
         if (entry.host == host_name) return entry.listed;
     return "";

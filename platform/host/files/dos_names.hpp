@@ -46,6 +46,8 @@ bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* e
 // whole CP932 form, exactly, else without regard to case (the first in host
 // byte order). False when none does.
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name);
+// The same among the entries of a directory already read.
+bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name);
 
 // The DOS form of a host name in `directory` for a path: its whole CP932 form
 // when it has one holding no backslash, else the name it is listed under ("" when
