@@ -93,12 +93,6 @@ LocaleKind locale_kind() {
     return known_kind;
 }
 
-bool writable(char32_t c) {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t mb{};
-    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
-}
-
 // The locale's character for some bytes, 0 when they are not one character.
 char32_t locale_decode(const char* bytes, std::size_t count) {
     wchar_t wide = 0;
@@ -159,17 +153,23 @@ constexpr struct {
 
 }  // namespace
 
+bool locale_writes(char32_t c) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t mb{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
+}
+
 char32_t locale_glyph(std::uint16_t code, char32_t character) {
     LocaleKind kind = locale_kind();
     if (kind == LocaleKind::utf8 || character < 0x80) return character;
     if (kind != LocaleKind::other && code > 0xFF) {
         char32_t own = character_at_code(kind, code);
-        if (own != 0 && writable(own)) return own;
+        if (own != 0 && locale_writes(own)) return own;
     }
-    if (writable(character)) return character;
+    if (locale_writes(character)) return character;
     for (const auto& e : jis_equivalents)
-        if (e.cp932 == character && writable(e.jis)) return e.jis;
-    if (writable(unknown_glyph)) return unknown_glyph;
+        if (e.cp932 == character && locale_writes(e.jis)) return e.jis;
+    if (locale_writes(unknown_glyph)) return unknown_glyph;
     return 0;
 }
 
