@@ -10,6 +10,7 @@
 #include "app/lifecycle.hpp"
 #include "console/sjis_text.hpp"
 #include "console/text_out.hpp"
+#include "platform/cp932_bytes.hpp"
 
 FileTable file_table;
 std::uint16_t entry_count;
@@ -47,8 +48,6 @@ int find_next(DosFindData& result, bool& counts) {
 
 bool is_this_directory(const char* name) { return name[0] == '.' && name[1] == '\0'; }
 bool is_parent_entry(const char* name) { return name[0] == '.' && name[1] == '.'; }
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 // Takes one directory result at record `count`; the ".." entry becomes the
 // pair, whose this-directory record carries the "." entry's size, date and
@@ -168,7 +167,7 @@ void change_dir(std::uint16_t index) {
         // at, and the second byte of a double-byte character is no backslash.
         std::size_t at = 0;
         for (std::size_t i = 1; i < end; ++i) {
-            if (is_lead_byte(static_cast<unsigned char>(working[i])) && i + 1 < end) ++i;
+            if (is_cp932_lead(static_cast<unsigned char>(working[i])) && i + 1 < end) ++i;
             else if (working[i] == '\\') at = i + 1;
         }
         if (at > 1) {
@@ -213,8 +212,8 @@ void format_name(const char* name, char* out) {
     std::memcpy(scratch, name, 14);
     for (char* p = scratch; *p; ++p) {
         auto byte = static_cast<unsigned char>(*p);
-        if (is_lead_byte(byte) && is_trail_byte(static_cast<unsigned char>(p[1]))) ++p;
-        else if (byte < 0x20 || byte == 0x7F || byte == 0x80 || byte == 0xA0 || byte >= 0xFD || is_lead_byte(byte))
+        if (is_cp932_lead(byte) && is_cp932_trail(static_cast<unsigned char>(p[1]))) ++p;
+        else if (byte < 0x20 || byte == 0x7F || byte == 0x80 || byte == 0xA0 || byte >= 0xFD || is_cp932_lead(byte))
             *p = '?';
     }
     char* dot = std::strchr(scratch, '.');

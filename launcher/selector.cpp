@@ -14,6 +14,7 @@
 #include "console/text_out.hpp"
 #include "launcher/directory.hpp"
 #include "launcher/launch.hpp"
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
 
 std::uint16_t marked_count;
@@ -197,8 +198,6 @@ std::int16_t step_drive(std::int16_t index, int step) {
     if (index < 0 || index > 9) return 0;
     return static_cast<std::int16_t>((index + 10 + step) % 10);
 }
-
-bool is_cp932_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 }  // namespace
 

@@ -4,10 +4,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/cp932_bytes.hpp"
 
-bool is_lead_byte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail_byte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+namespace {
 
 void touch_row(ScreenModel& s, int row) {
     s.dirty_rows |= 1u << row;
@@ -234,7 +233,7 @@ void feed_byte(ScreenModel& s, std::uint8_t b) {
         return;
     }
     if (s.pending_lead >= 0) {
-        if (is_trail_byte(b)) {
+        if (is_cp932_trail(b)) {
             std::uint8_t lead = static_cast<std::uint8_t>(s.pending_lead);
             s.pending_lead = -1;
             put_double(s, lead, b);
@@ -267,7 +266,7 @@ void feed_byte(ScreenModel& s, std::uint8_t b) {
         break;
     }
     if (b == 0 || (b < 0x20 && (b < 0x01 || b > 0x06))) return;  // other controls do nothing
-    if (is_lead_byte(b)) {
+    if (is_cp932_lead(b)) {
         s.pending_lead = b;
         return;
     }

@@ -193,21 +193,27 @@ TEST(Launch, TheSuccessBoxWaitsForAKey) {
     EXPECT_NE(sim::output().find("\n何かキーを押してください。\n"_sj), std::string::npos);
 }
 
-TEST(Launch, ACommandLineOverTheLimitFails) {
-    LauncherDrive d;
-    // Fifteen 12-character names: 1 + 11 + 15 x 13 = 207 characters.
-    std::vector<std::string> names;
-    for (int i = 0; i < 15; ++i) names.push_back("LONGNM" + std::to_string(10 + i) + ".TXT");
+// Marks every one of `names` in D:\\, asks to print and expects no child to
+// run: the command line is over the limit.
+void expect_refused_launch(const LauncherDrive& d, const std::vector<std::string>& names) {
     make_files(d, names);
     LauncherDrive::start_in("D:\\");
     install_child();
-    for (int i = 0; i < 15; ++i) sim::push_key(key_space);
+    for (std::size_t i = 0; i < names.size(); ++i) sim::push_key(key_space);
     sim::push_key(key_f(6));
     sim::push_key(key_enter);
     sim::push_pause();
     EXPECT_TRUE(sim::run([] { file_selector(); }));
     EXPECT_TRUE(sim::child_runs().empty());
     EXPECT_EQ(sim::text_at(24, 11, 32), "┃    実行に失敗しました。    ┃"_sj);
+}
+
+TEST(Launch, ACommandLineOverTheLimitFails) {
+    LauncherDrive d;
+    // Fifteen 12-character names: 1 + 11 + 15 x 13 = 207 characters.
+    std::vector<std::string> names;
+    for (int i = 0; i < 15; ++i) names.push_back("LONGNM" + std::to_string(10 + i) + ".TXT");
+    expect_refused_launch(d, names);
     EXPECT_EQ(sim::text_at(70, 2, 4), "  15");  // the marks stay
 }
 
@@ -235,16 +241,7 @@ TEST(Launch, TheLimitCountsTheHostNamesPassed) {
     // are 18 on the disk: 1 + 11 + 8 x 19 = 164 characters.
     std::vector<std::string> names;
     for (int i = 0; i < 8; ++i) names.push_back("long-name-" + std::to_string(10 + i) + ".txt");
-    make_files(d, names);
-    LauncherDrive::start_in("D:\\");
-    install_child();
-    for (int i = 0; i < 8; ++i) sim::push_key(key_space);
-    sim::push_key(key_f(6));
-    sim::push_key(key_enter);
-    sim::push_pause();
-    EXPECT_TRUE(sim::run([] { file_selector(); }));
-    EXPECT_TRUE(sim::child_runs().empty());
-    EXPECT_EQ(sim::text_at(24, 11, 32), "┃    実行に失敗しました。    ┃"_sj);
+    expect_refused_launch(d, names);
 }
 
 TEST(Launch, TheConfirmationBoxAsksFirst) {

@@ -176,8 +176,7 @@ bool fits_8_3(const std::string& name) {
         auto c = static_cast<unsigned char>(name[i]);
         if (is_cp932_lead(c)) {
             if (i + 1 >= name.size()) return false;
-            auto trail = static_cast<unsigned char>(name[i + 1]);
-            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+            if (!is_cp932_trail(static_cast<unsigned char>(name[i + 1]))) return false;
             ++i;
             continue;
         }
@@ -262,9 +261,7 @@ bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* e
     return true;
 }
 
-bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name) {
-    std::vector<NamedEntry> entries;
-    if (!read_named_entries(directory, &entries)) return false;
+bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name) {
     // Listed names first, then whole CP932 forms; exact matches before folded ones.
     for (int pass = 0; pass < 4; ++pass) {
         for (const NamedEntry& entry : entries) {
@@ -279,25 +276,30 @@ bool host_name_for(const std::string& directory, const std::string& dos_name, st
     return false;
 }
 
+bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name) {
+    std::vector<NamedEntry> entries;
+    return read_named_entries(directory, &entries) && host_name_among(entries, dos_name, host_name);
+}
+
 std::string dos_component(const std::string& directory, const std::string& host_name) {
     std::string cp932;
     bool ascii = true;
     for (char c : host_name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (cp932_form(host_name, &cp932)) {
-        bool backslash = false;
-        for (std::size_t i = 0; i < cp932.size(); ++i) {
-            if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
-            else if (cp932[i] == '\\') backslash = true;
-        }
-        // ASCII is itself in CP932, so only a name with other characters can
-        // share its form with another name (WAVE DASH and FULLWIDTH TILDE
-        // are both 0x8160); the whole form is shown where it leads back here.
-        std::string found;
-        if (!backslash && (ascii || !host_name_for(directory, cp932, &found) || found == host_name)) return cp932;
+    bool whole = cp932_form(host_name, &cp932);
+    for (std::size_t i = 0; whole && i < cp932.size(); ++i) {
+        if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
+        else if (cp932[i] == '\\') whole = false;
     }
+    // ASCII is itself in CP932, so only a name with other characters can
+    // share its form with another name (WAVE DASH and FULLWIDTH TILDE are
+    // both 0x8160); the whole form is shown where it leads back here. The
+    // directory is read at most once for both questions.
+    if (whole && ascii) return cp932;
     std::vector<NamedEntry> entries;
-    if (read_named_entries(directory, &entries))
-        for (const NamedEntry& entry : entries)
-            if (entry.host == host_name) return entry.listed;
+    if (!read_named_entries(directory, &entries)) return whole ? cp932 : "";
+    std::string found;
+    if (whole && (!host_name_among(entries, cp932, &found) || found == host_name)) return cp932;
+    for (const NamedEntry& entry : entries)
+        if (entry.host == host_name) return entry.listed;
     return "";
 }

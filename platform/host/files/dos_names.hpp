@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
+
 // The CP932 form of a host name; false when some of it has none (`cp932` then
 // holds the part that has one).
 bool cp932_form(const std::string& host_name, std::string* cp932);
@@ -29,10 +31,6 @@ int compare_folded(const char* a, const char* b);
 // A CP932 text upper-cased as compare_folded sees it.
 std::string folded(const std::string& cp932);
 
-inline bool is_cp932_lead(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // One entry of a host directory in the DOS view.
 struct NamedEntry {
     std::string host;       // the name on the disk
@@ -48,6 +46,8 @@ bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* e
 // whole CP932 form, exactly, else without regard to case (the first in host
 // byte order). False when none does.
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name);
+// The same among the entries of a directory already read.
+bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name);
 
 // The DOS form of a host name in `directory` for a path: its whole CP932 form
 // when it has one holding no backslash, else the name it is listed under ("" when

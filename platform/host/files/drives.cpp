@@ -364,6 +364,10 @@ void host_arguments(char* const dos_argv[], HostArguments* out) {
     out->argv.clear();
     std::string cwd;
     bool have_cwd = process_cwd(&cwd);
+    // The current directory's names, read once for all the arguments that do
+    // not name a file as they stand.
+    std::vector<NamedEntry> entries;
+    bool entries_read = false, entries_readable = false;
     for (char* const* argument = dos_argv; *argument; ++argument) {
         std::string text = *argument;
         bool bare = argument != dos_argv && have_cwd && !text.empty();
@@ -371,8 +375,13 @@ void host_arguments(char* const dos_argv[], HostArguments* out) {
             if (is_cp932_lead(static_cast<unsigned char>(text[i]))) ++i;
             else if (is_separator(text[i]) || text[i] == ':') bare = false;
         }
-        std::string host;
-        if (bare && match_component(cwd, text, &host)) text = host;
+        struct stat status;
+        if (bare && lstat(join_host(cwd, text).c_str(), &status) != 0) {
+            if (!entries_read) entries_readable = read_named_entries(cwd, &entries);
+            entries_read = true;
+            std::string host;
+            if (entries_readable && host_name_among(entries, text, &host)) text = host;
+        }
         out->texts.push_back(std::move(text));
     }
     for (std::string& text : out->texts) out->argv.push_back(text.data());

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/cp932_bytes.hpp"
 #include "platform/cp932_table.hpp"
 #include "platform/host/terminal/key_decoder.hpp"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr char32_t unknown_glyph = 0x3013;  // the geta mark stands for a code with no character
 
-bool is_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 int lead_index(std::uint8_t lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
 
 // Decoded rows: one per lead byte, 256 trail bytes each.
@@ -46,7 +45,7 @@ void fill_row(std::uint8_t lead, char32_t* row) {
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     for (int trail = 0; trail < 256; ++trail) {
         row[trail] = 0;
-        if (!is_trail(static_cast<std::uint8_t>(trail))) continue;
+        if (!is_cp932_trail(static_cast<std::uint8_t>(trail))) continue;
         char32_t c = 0;
         if (cd != reinterpret_cast<iconv_t>(-1)) {
             char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -92,12 +91,6 @@ LocaleKind locale_kind() {
         known_codeset = codeset;
     }
     return known_kind;
-}
-
-bool writable(char32_t c) {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t mb{};
-    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
 }
 
 // The locale's character for some bytes, 0 when they are not one character.
@@ -160,17 +153,23 @@ constexpr struct {
 
 }  // namespace
 
+bool locale_writes(char32_t c) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t mb{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
+}
+
 char32_t locale_glyph(std::uint16_t code, char32_t character) {
     LocaleKind kind = locale_kind();
     if (kind == LocaleKind::utf8 || character < 0x80) return character;
     if (kind != LocaleKind::other && code > 0xFF) {
         char32_t own = character_at_code(kind, code);
-        if (own != 0 && writable(own)) return own;
+        if (own != 0 && locale_writes(own)) return own;
     }
-    if (writable(character)) return character;
+    if (locale_writes(character)) return character;
     for (const auto& e : jis_equivalents)
-        if (e.cp932 == character && writable(e.jis)) return e.jis;
-    if (writable(unknown_glyph)) return unknown_glyph;
+        if (e.cp932 == character && locale_writes(e.jis)) return e.jis;
+    if (locale_writes(unknown_glyph)) return unknown_glyph;
     return 0;
 }
 
@@ -183,14 +182,14 @@ int locale_character_to_cp932(char32_t character) {
     std::mbstate_t mb{};
     if (std::wcrtomb(bytes, static_cast<wchar_t>(character), &mb) != 2) return -1;
     int first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
-    if (kind == LocaleKind::shift_jis) return is_lead(static_cast<std::uint8_t>(first)) ? first << 8 | second : -1;
+    if (kind == LocaleKind::shift_jis) return is_cp932_lead(static_cast<std::uint8_t>(first)) ? first << 8 | second : -1;
     if (first < 0xA1 || first > 0xFE || second < 0xA1 || second > 0xFE) return -1;
     return shift_jis_of(first - 0xA0, second - 0xA0);
 }
 
 char32_t cp932_to_unicode(std::uint16_t code) {
     std::uint8_t lead = static_cast<std::uint8_t>(code >> 8), trail = static_cast<std::uint8_t>(code & 0xFF);
-    if (!is_lead(lead) || !is_trail(trail)) return 0;
+    if (!is_cp932_lead(lead) || !is_cp932_trail(trail)) return 0;
     DecodeRows& rows = decode_rows();
     int index = lead_index(lead);
     if (!rows.ready[index]) {
@@ -256,7 +255,7 @@ int cp932_text_to_unicode(const unsigned char* bytes, int count, int* lead, char
         if (*lead >= 0) {
             std::uint8_t l = static_cast<std::uint8_t>(*lead);
             *lead = -1;
-            if (is_trail(b)) {
+            if (is_cp932_trail(b)) {
                 std::uint16_t code = static_cast<std::uint16_t>(l << 8 | b);
                 char32_t c = locale_glyph(code, cp932_to_unicode(code) ? cp932_to_unicode(code) : unknown_glyph);
                 out[written++] = c ? c : '?';
@@ -264,7 +263,7 @@ int cp932_text_to_unicode(const unsigned char* bytes, int count, int* lead, char
             }
             out[written++] = '?';
         }
-        if (is_lead(b)) {
+        if (is_cp932_lead(b)) {
             *lead = b;
             continue;
         }

@@ -10,6 +10,9 @@
 // the code holds none.
 char32_t cp932_to_unicode(std::uint16_t code);
 
+// Whether the locale's encoding can write the character.
+bool locale_writes(char32_t c);
+
 // What the locale draws for a character that CP932 gives a code: the
 // character itself where the locale's encoding has it (always in UTF-8), else
 // the locale's own character at that code (EUC-JP and Shift-JIS locales:

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -41,10 +40,7 @@ int width_of(char32_t c) { return wcwidth(static_cast<wchar_t>(c)); }
 
 // True when the locale's encoding can write the character.
 bool representable(char32_t c) {
-    if (c < 0x80 || state().utf8) return true;
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t mb{};
-    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &mb) != static_cast<std::size_t>(-1);
+    return c < 0x80 || state().utf8 || locale_writes(c);
 }
 
 void write_terminal(const char* p, std::size_t left) {

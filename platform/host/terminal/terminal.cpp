@@ -282,11 +282,7 @@ void take_foreground_back(pid_t child) {
     sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
-bool locale_writes_japanese() {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t mb{};
-    return std::wcrtomb(bytes, L'\u3042', &mb) != static_cast<std::size_t>(-1);  // HIRAGANA LETTER A
-}
+bool locale_writes_japanese() { return locale_writes(U'\u3042'); }  // HIRAGANA LETTER A
 
 // One line on standard error naming a locale that cannot show the screen's text.
 void report_locale() {
