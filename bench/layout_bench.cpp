@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/cp932_lookup.hpp"
 #include "printer/text_decode.hpp"
 #include "printer/typeset.hpp"
 
@@ -26,7 +27,7 @@ SourceText sample(bool utf8, int lines) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t i = 0; i < text.size();) {
             DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-            long code = unicode_to_cp932(c.cp);
+            long code = cp932_code_of(c.cp);
             if (code >= 0x100) t.bytes.push_back(static_cast<unsigned char>(code >> 8));
             t.bytes.push_back(static_cast<unsigned char>(code & 0xFF));
             i += c.length;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/cp932_table.hpp"
+#include "platform/cp932_lookup.hpp"
 
 namespace sjis_detail {
 
@@ -20,15 +20,9 @@ struct Utf8Literal {
 };
 
 constexpr std::uint16_t cp932_of(std::uint32_t unicode) {
-    std::size_t low = 0, high = sizeof cp932_table / sizeof cp932_table[0];
-    while (low < high) {
-        std::size_t mid = (low + high) / 2;
-        if (cp932_table[mid].unicode < unicode) low = mid + 1;
-        else high = mid;
-    }
-    if (low == sizeof cp932_table / sizeof cp932_table[0] || cp932_table[low].unicode != unicode)
-        throw "character not in CP932";  // only ever evaluated at compile time
-    return cp932_table[low].cp932;
+    int code = cp932_code_of(unicode);
+    if (code < 0) throw "character not in CP932";  // only ever evaluated at compile time
+    return static_cast<std::uint16_t>(code);
 }
 
 // Decodes one UTF-8 sequence at text[i]; sets i past it.

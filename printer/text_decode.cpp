@@ -100,15 +100,6 @@ const DecodeTables& decode_tables() {
     return tables;
 }
 
-long unicode_to_cp932(char32_t cp) {
-    if (cp < 0x80) return static_cast<long>(cp);
-    if (cp > 0xFFFF) return -1;
-    const Cp932Pair* end = cp932_table + cp932_count;
-    const Cp932Pair* at = std::lower_bound(cp932_table, end, static_cast<std::uint16_t>(cp),
-                                           [](const Cp932Pair& p, std::uint16_t u) { return p.unicode < u; });
-    return at != end && at->unicode == cp ? at->cp932 : -1;
-}
-
 unsigned cells_of(char32_t cp) { return cells(decode_tables(), cp); }
 
 unsigned astral_cells(char32_t cp) {

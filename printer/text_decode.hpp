@@ -48,8 +48,6 @@ DecodedChar decode_cp932_at(const unsigned char* bytes, std::size_t size, std::s
 // code points past U+10FFFF).
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 
-// The CP932 code of a character (one byte below 0x100), or -1 when CP932 has none.
-long unicode_to_cp932(char32_t cp);
 // Cells of a character beyond the BMP (by East Asian Width).
 unsigned astral_cells(char32_t cp);
 

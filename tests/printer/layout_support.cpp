@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/cp932_lookup.hpp"
 #include "printer/text_decode.hpp"
 #include "printer/utf8_out.hpp"
 
@@ -33,7 +34,7 @@ SourceText cp932_text(const std::string& utf8) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     for (std::size_t i = 0; i < utf8.size();) {
         DecodedChar c = decode_utf8_at(bytes, utf8.size(), i);
-        long code = c.cp < 0x80 ? static_cast<long>(c.cp) : unicode_to_cp932(c.cp);
+        long code = cp932_code_of(c.cp);
         if (code < 0) throw std::runtime_error("no CP932 form");
         if (code >= 0x100) t.bytes.push_back(static_cast<unsigned char>(code >> 8));
         t.bytes.push_back(static_cast<unsigned char>(code & 0xFF));

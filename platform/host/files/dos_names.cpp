@@ -18,7 +18,7 @@
 #include <map>
 #include <set>
 
-#include "platform/cp932_table.hpp"
+#include "platform/cp932_lookup.hpp"
 
 namespace {
 
@@ -57,17 +57,6 @@ char32_t next_code_point(const std::string& text, std::size_t& i) {
     return c;
 }
 
-// The CP932 code of a code point (one byte below 0x100), or -1.
-int cp932_code(char32_t c) {
-    if (c < 0x80) return static_cast<int>(c);
-    if (c > 0xFFFF) return -1;
-    const Cp932Pair* end = cp932_table + sizeof cp932_table / sizeof cp932_table[0];
-    const Cp932Pair* at = std::lower_bound(cp932_table, end, c,
-                                           [](const Cp932Pair& p, char32_t u) { return p.unicode < u; });
-    if (at == end || at->unicode != c) return -1;
-    return at->cp932;
-}
-
 void append_code(int code, std::string* out) {
     if (code >= 0x100) out->push_back(static_cast<char>(code >> 8));
     out->push_back(static_cast<char>(code & 0xFF));
@@ -92,7 +81,7 @@ std::string alias_character(char32_t c) {
     if (c == no_character || is_control(c) || c == ' ' || c == '.') return "";
     if (refused_by_dos(c)) return "_";
     std::string out;
-    int code = cp932_code(upper(c));
+    int code = cp932_code_of(upper(c));
     if (code >= 0) append_code(code, &out);
     return out;
 }
@@ -163,7 +152,7 @@ bool cp932_form(const std::string& host_name, std::string* cp932) {
             continue;
         }
         char32_t c = next_code_point(host_name, i);
-        int code = c == no_character || is_control(c) ? -1 : cp932_code(c);
+        int code = c == no_character || is_control(c) ? -1 : cp932_code_of(c);
         if (code < 0) whole = false;
         else append_code(code, cp932);
     }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/cp932_table.hpp"
+#include "platform/cp932_lookup.hpp"
 #include "platform/host/terminal/glyphs.hpp"
 #include "platform/key_words.hpp"
 
@@ -389,13 +389,6 @@ int unicode_to_cp932(char32_t character) {
     if (character < 0x80) return static_cast<int>(character);
     if (character == 0xA5) return 0x5C;    // yen sign: the byte the screen shows as one
     if (character == 0x203E) return 0x7E;  // overline, likewise
-    if (character < 0xA0 || character > 0xFFFF) return -1;
-    std::size_t low = 0, high = sizeof cp932_table / sizeof cp932_table[0];
-    while (low < high) {
-        std::size_t mid = (low + high) / 2;
-        if (cp932_table[mid].unicode < character) low = mid + 1;
-        else high = mid;
-    }
-    if (low == sizeof cp932_table / sizeof cp932_table[0] || cp932_table[low].unicode != character) return -1;
-    return cp932_table[low].cp932;
+    if (character < 0xA0) return -1;
+    return cp932_code_of(character);
 }
