@@ -18,9 +18,8 @@ void typeset_slot(const std::vector<const SourceText*>& files, const std::vector
     const PageRef& ref = pages[static_cast<std::size_t>(index)];
     const SourceText& text = *files[ref.file];
     typeset_page(text, options, ref.mark, page);
-    page.page_number = static_cast<std::uint32_t>(options.first_page_number + index);
-    page.source = &text;
-    expand_headings(options, text, page.page_number, now, page);
+    // The headings give the page its number and file as well.
+    expand_headings(options, text, static_cast<std::uint32_t>(options.first_page_number + index), now, page);
 }
 
 }  // namespace
