@@ -250,10 +250,13 @@ bool spool_passes(const std::string& destination, const std::string& pdf, const 
                      message);
 }
 
-// Names the fonts used when the typeface's own family is not installed.
+// Names the fonts used when the typeface's own family is not installed:
+// once a run, as every document of the run uses the same faces.
 void report_fonts(const RenderReport& report, const OptionBlock& options) {
+    static bool reported = false;
     const std::string wanted = typeface_family(options.typeface);
-    if (report.font_used[0].empty() || report.font_used[0] == wanted) return;
+    if (reported || report.font_used[0].empty() || report.font_used[0] == wanted) return;
+    reported = true;
     std::fprintf(stderr, "QXW.EXE: typeface %u (%s) is not installed; used %s, single-byte characters %s\n",
                  options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
 }

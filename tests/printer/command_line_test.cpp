@@ -325,14 +325,15 @@ TEST(ExitStatus, APdfThatCannotBeWrittenIsStatusOneAndLeavesNothing) {
     EXPECT_EQ(dir.names().size(), 1u);
 }
 
-TEST(Fonts, AFallbackIsNamedOnStandardError) {
+TEST(Fonts, AFallbackIsNamedOnStandardErrorOnceARun) {
     ScratchDir dir;
     write_file(dir.file("a.txt"), "text\n");
+    write_file(dir.file("b.txt"), "more text\n");
     write_file(dir.file("fonts.conf"),
                "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/ipaexfont-gothic</dir>"
                "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
     setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
-    QxwRun mincho = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    QxwRun mincho = run_qxw({"-o", "out.pdf", "a.txt", "b.txt"}, dir.file(""));
     unsetenv("FONTCONFIG_FILE");
     EXPECT_EQ(mincho.status, 0);
     EXPECT_EQ(mincho.err, "QXW.EXE: typeface 2 (IPAexMincho) is not installed; used IPAexGothic, "
