@@ -2,7 +2,20 @@
 # `cpack -G DEB` makes of it: the utility, the print program, their manual
 # pages (section 1) and the README.
 install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES man/qxset.1 man/QXW.EXE.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages go in compressed, as man finds them on Debian; -n keeps the
+# compressed files the same from build to build.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(manual_pages)
+foreach(page qxset.1 QXW.EXE.1)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+        COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+        DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}
+        VERBATIM)
+    list(APPEND manual_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The utility keeps its settings beside itself only where that directory is
