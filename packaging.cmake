@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the Debian package that
 # `cpack -G DEB` makes of it: the utility, the print program, their manual
-# pages (section 1) and the README.
+# pages (section 1), the README and the change log.
 install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The manual pages go in compressed, as man finds them on Debian; -n keeps the
 # compressed files the same from build to build.
@@ -16,6 +16,13 @@ foreach(page qxset.1 QXW.EXE.1)
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The package's change log, compressed the same way.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+    COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+add_custom_target(change_log ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The utility keeps its settings beside itself only where that directory is
@@ -27,8 +34,12 @@ set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_CONTACT "qxset maintainers <qxset@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "full-screen customisation utility and text-file print program QXW.EXE")
+# Lines of under 80 columns, as the package's description is shown.
 set(CPACK_PACKAGE_DESCRIPTION
-    "qxset shows the option block of the print program QXW.EXE on three form pages, keeps five presets, reads and writes the block inside QXW.EXE and runs it on marked files. QXW.EXE typesets CP932 or UTF-8 text files on a fixed grid into PDF and hands them to CUPS.")
+    "qxset shows the option block of the print program QXW.EXE on three form
+pages, keeps five presets, reads and writes the block inside QXW.EXE and
+runs it on marked files. QXW.EXE typesets CP932 or UTF-8 text files on a
+fixed grid into PDF and hands them to CUPS.")
 set(CPACK_STRIP_FILES ON)
 # The package installs under /usr whatever the configured prefix.
 
