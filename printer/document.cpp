@@ -26,7 +26,7 @@ void typeset_slot(const std::vector<const SourceText*>& files, const std::vector
 
 bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
                      std::time_t now, const char* pdf_path, const RenderProgress& progress, FontSet& fonts,
-                     RenderReport& report, std::string& error) {
+                     RenderReport& report, std::string& error, OutputName kind) {
     report = RenderReport{};
     // The grid is drawn from the record as the layout reads it.
     const OptionBlock options = clamp_to_form(record);
@@ -45,7 +45,7 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
     order_pages(pages.size(), options, copies > 0 ? copies : 1, order);
 
     PdfSheets sheets;
-    if (!sheets_open(sheets, fonts, options, pdf_path, error)) return false;
+    if (!sheets_open(sheets, fonts, options, pdf_path, error, kind)) return false;
     report.font_wanted = typeface_family(options.typeface);
     report.font_used[0] = fonts.text->family;
     report.font_used[1] = fonts.ank->family;

@@ -8,6 +8,7 @@
 
 #include "app/option_block.hpp"
 #include "printer/fonts.hpp"
+#include "printer/output_file.hpp"
 #include "printer/typeset.hpp"
 
 struct RenderProgress {
@@ -30,7 +31,9 @@ struct RenderReport {
 // renamed on success; nothing left behind on failure). `copies` copies are put
 // into the PDF itself (1 when the spooler makes the copies). False with a
 // message on failure. The faces are opened in `fonts` by the first document
-// and kept for the next ones; fonts_close them after the last.
+// and kept for the next ones; fonts_close them after the last. `kind` says
+// whether pdf_path is a name the user gave (output_file.hpp).
 bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& options,
                      unsigned copies, std::time_t now, const char* pdf_path, const RenderProgress& progress,
-                     FontSet& fonts, RenderReport& report, std::string& error);
+                     FontSet& fonts, RenderReport& report, std::string& error,
+                     OutputName kind = OutputName::chosen);

@@ -16,6 +16,8 @@
 
 #include "printer/document.hpp"
 #include "printer/fonts.hpp"
+#include "printer/interrupt.hpp"
+#include "printer/output_file.hpp"
 #include "printer/record_source.hpp"
 #include "printer/spool.hpp"
 #include "printer/terminal.hpp"
@@ -29,7 +31,8 @@ constexpr int status_file_failed = 1;
 constexpr int status_usage = 2;
 
 const char usage_text[] =
-    "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [/X[n] ...] FILE ...\n"
+    "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
+    "               [/X[n] ...] [--] FILE ...\n"
     "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
     "record built into this program's file.\n"
     "\n"
@@ -39,7 +42,8 @@ const char usage_text[] =
     "                   PRINTER, else your CUPS default)\n"
     "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
     "                   from a file holding an embedded option block\n"
-    "  --show-options   print the record this run would use, then end\n"
+    "  --show-options   print the record this run would use (then the FILEs, if any)\n"
+    "  --               every word after it is a FILE\n"
     "  --help, --version\n"
     "\n"
     "Overrides for this run (/X alone sets 1, /Xn sets n; letters in either case):\n"
@@ -51,7 +55,10 @@ const char usage_text[] =
     "  /Z form_feed_mode 0-1       /@ continuous_print 0-1\n"
     "\n"
     "With no spooler or no destination each document is written beside its\n"
-    "(first) text as TEXT.pdf (notes.txt gives notes.txt.pdf).\n"
+    "(first) text as TEXT.pdf (notes.txt gives notes.txt.pdf), or to a temporary\n"
+    "file named on standard error where that directory is not yours to write.\n"
+    "A FILE.pdf given with -o that is a link is written through it; a device or\n"
+    "a pipe is written straight.\n"
     "Exit status: 0 every file printed, 1 a file or a document failed, 2 usage.\n";
 
 struct CommandLine {
@@ -100,7 +107,7 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
             finished = true;
             return status_printed;
         } else if (word == "-o" || word == "-P" || word == "--options") {
-            if (i + 1 >= argc) return usage_error(word + " needs an argument");
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(word + " needs an argument");
             const char* value = argv[++i];
             (word == "-o" ? line.output : word == "-P" ? line.destination : line.options_file) = value;
         } else if (word == "--show-options") {
@@ -174,28 +181,57 @@ std::string numbered_output(const std::string& first, std::size_t index) {
 
 std::string beside_text(const SourceText& first) { return first.path + ".pdf"; }
 
-// A temporary file for a document on its way to the spooler.
+// A temporary PDF for a document on its way to the spooler, or kept when it
+// has nowhere else to go; removed if a signal ends the run.
 std::string spool_file_name() {
     const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qxw-XXXXXX";
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qxw-XXXXXX.pdf";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkstemps(name.data(), 4);
     if (fd < 0) return {};
     close(fd);
+    interrupt_track_file(name.data());
     return name.data();
 }
 
-// Moves a finished PDF to where the user finds it; copies when a rename
-// cannot cross file systems. False (the PDF stays where it was) on failure.
+void remove_spool_file(const std::string& path) {
+    std::remove(path.c_str());
+    interrupt_forget_file(path);
+}
+
+// Moves a finished PDF to where the user finds it; where a rename cannot
+// cross file systems, copies it through a temporary file beside the target.
+// False (the PDF stays where it was) on failure.
 bool keep_pdf(const std::string& from, const std::string& to) {
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error) return true;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return false;
-    std::filesystem::remove(from, error);
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        interrupt_forget_file(from);
+        return true;
+    }
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    OutputFile out;
+    bool ok = output_open(out, to.c_str());
+    unsigned char buffer[65536];
+    std::size_t got = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = output_write(out, buffer, got);
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (!ok) {
+        output_abandon(out);
+        return false;
+    }
+    if (!output_commit(out)) return false;
+    remove_spool_file(from);
     return true;
+}
+
+// Whether a PDF can be made beside the text (its directory is writable).
+bool can_write_beside(const SourceText& first) {
+    std::string path = first.path;
+    std::size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 // The moment the run started, for %D and %d: SOURCE_DATE_EPOCH when it is
@@ -238,16 +274,22 @@ RenderProgress progress_on_terminal(Passes& passes) {
 // second): false with the reason in `message`.
 bool spool_passes(const std::string& destination, const std::string& pdf, const Document& doc,
                   const OptionBlock& options, const Passes& passes, unsigned faces, std::string& message) {
-    if (passes.first_pass == 0 || passes.first_pass >= faces)
-        return spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message);
+    if (passes.first_pass == 0 || passes.first_pass >= faces) {
+        if (!spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message)) return false;
+        message = "job " + message;
+        return true;
+    }
     std::string first = "1-" + std::to_string(passes.first_pass);
     std::string second = std::to_string(passes.first_pass + 1) + "-" + std::to_string(faces);
     if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (first pass)").c_str(), options, first.c_str(), message))
         return false;
     std::fprintf(stderr, "QXW.EXE: %s: first pass, job %s\n", doc.title.c_str(), message.c_str());
     ask_turn_stack();
-    return spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(),
-                     message);
+    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(),
+                   message))
+        return false;
+    message = "second pass, job " + message;
+    return true;
 }
 
 // Names the fonts used when the typeface's own family is not installed:
@@ -280,18 +322,28 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
     RenderProgress progress = progress_on_terminal(passes);
     if (line.output || destination.empty()) {
         std::string path = line.output ? numbered_output(line.output, index) : beside_text(*doc.files.front());
+        // Beside a text in a directory that is not ours to write, the pages
+        // go to a temporary file of their own rather than nowhere.
+        bool temporary = !line.output && !can_write_beside(*doc.files.front());
+        if (temporary) path = spool_file_name();
+        if (path.empty()) {
+            std::fprintf(stderr, "QXW.EXE: %s: no temporary file: %s\n", doc.title.c_str(), std::strerror(errno));
+            return false;
+        }
         if (is_an_input(path, inputs)) {
             std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
             return false;
         }
         bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, fonts, report,
-                                  error);
+                                  error, line.output ? OutputName::named : OutputName::chosen);
         end_status();
         report_fonts(report, options);
         if (!ok) {
-            std::fprintf(stderr, "QXW.EXE: %s: %s\n", path.c_str(), error.c_str());
+            std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), error.c_str());
+            if (temporary) remove_spool_file(path);
             return false;
         }
+        if (temporary) interrupt_forget_file(path);
         if (!line.output) std::fprintf(stderr, "QXW.EXE: no printer destination; wrote %s\n", path.c_str());
         return true;
     }
@@ -306,17 +358,18 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
     report_fonts(report, options);
     if (!ok) {
         std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), error.c_str());
-        std::remove(temporary.c_str());
+        remove_spool_file(temporary);
         return false;
     }
     std::string message;
     if (spool_passes(destination, temporary, doc, options, passes, report.faces, message)) {
-        std::fprintf(stderr, "QXW.EXE: %s: job %s\n", doc.title.c_str(), message.c_str());
-        std::remove(temporary.c_str());
+        std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), message.c_str());
+        remove_spool_file(temporary);
         return true;
     }
     std::string kept = beside_text(*doc.files.front());
     if (is_an_input(kept, inputs) || !keep_pdf(temporary, kept)) kept = temporary;
+    interrupt_forget_file(temporary);
     std::fprintf(stderr, "QXW.EXE: %s: not printed: %s; the pages are in %s\n", doc.title.c_str(), message.c_str(),
                  kept.c_str());
     return false;
@@ -325,6 +378,7 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
 }  // namespace
 
 int main(int argc, char** argv) {
+    interrupt_guard_install();
     CommandLine line;
     bool finished = false;
     int status = parse_command_line(argc, argv, line, finished);

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "printer/interrupt.hpp"
 #include "printer/output_faults.hpp"
 
 namespace {
@@ -20,11 +22,49 @@ void fail(OutputFile& out, const char* what, int err) {
     out.error = out.target + ": " + what + ": " + std::strerror(err);
 }
 
+// The file a path leads to once its links are followed (a relative link
+// from the link's own directory); a link that leads nowhere gives the name
+// it leads to, which is then created.
+std::string followed(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::vector<char> link(PATH_MAX + 1);
+        ssize_t length = readlink(path.c_str(), link.data(), PATH_MAX);
+        if (length <= 0) return path;
+        std::string to(link.data(), static_cast<std::size_t>(length));
+        std::size_t slash = path.rfind('/');
+        if (to[0] != '/' && slash != std::string::npos) to = path.substr(0, slash + 1) + to;
+        path = to;
+    }
+    return path;
+}
+
+// A device or a pipe the user named: written as it is, with no temporary file.
+bool open_straight(OutputFile& out) {
+    out.fd = open(out.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (out.fd < 0) {
+        fail(out, "cannot write", errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool output_open(OutputFile& out, const char* target) {
+bool output_open(OutputFile& out, const char* target, OutputName kind) {
     out = OutputFile{};
     out.target = target;
+    struct stat existing;
+    bool exists = stat(target, &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        fail(out, "cannot create", EISDIR);
+        return false;
+    }
+    // (A device or pipe is opened by the name given: /dev/stdout and its
+    // like lead to no file name that could be followed.)
+    if (exists && kind == OutputName::named && !S_ISREG(existing.st_mode)) return open_straight(out);
+    if (kind == OutputName::named) out.target = followed(target);
     std::string pattern = out.target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -34,10 +74,18 @@ bool output_open(OutputFile& out, const char* target) {
         return false;
     }
     out.temp = name.data();
-    // The new file gets the mode a plain create would give it.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(out.fd, 0666 & ~mask);
+    interrupt_track_file(out.temp);
+    if (exists && S_ISREG(existing.st_mode)) {
+        // The file keeps its owner and rights: a private printout stays private.
+        // (Another user's owner cannot be given away: the file is then ours.)
+        (void)!fchown(out.fd, existing.st_uid, existing.st_gid);
+        fchmod(out.fd, existing.st_mode & 07777);
+    } else {
+        // The new file gets the mode a plain create would give it.
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(out.fd, 0666 & ~mask);
+    }
     return true;
 }
 
@@ -61,6 +109,13 @@ bool output_write(OutputFile& out, const unsigned char* data, std::size_t length
 }
 
 bool output_commit(OutputFile& out) {
+    if (out.temp.empty()) {
+        // Written straight: a device or a pipe keeps no bytes to sync.
+        int fd = out.fd;
+        out.fd = -1;
+        if (close(fd) != 0) fail(out, "write error", errno);
+        return !out.failed;
+    }
     if (!out.failed) {
         if (output_fault_hit(OutputFault::sync))
             fail(out, "write error", ENOSPC);
@@ -75,25 +130,30 @@ bool output_commit(OutputFile& out) {
     out.fd = -1;
     if (close(fd) != 0) {
         fail(out, "write error", errno);
-        unlink(out.temp.c_str());
+        output_abandon(out);
         return false;
     }
     if (output_fault_hit(OutputFault::rename)) {
         fail(out, "cannot replace", EACCES);
-        unlink(out.temp.c_str());
+        output_abandon(out);
         return false;
     }
     if (rename(out.temp.c_str(), out.target.c_str()) != 0) {
         fail(out, "cannot replace", errno);
-        unlink(out.temp.c_str());
+        output_abandon(out);
         return false;
     }
+    interrupt_forget_file(out.temp);
+    out.temp.clear();
     return true;
 }
 
 void output_abandon(OutputFile& out) {
     if (out.fd >= 0) close(out.fd);
     out.fd = -1;
-    if (!out.temp.empty()) unlink(out.temp.c_str());
+    if (!out.temp.empty()) {
+        unlink(out.temp.c_str());
+        interrupt_forget_file(out.temp);
+    }
     out.temp.clear();
 }

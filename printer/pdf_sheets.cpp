@@ -29,14 +29,14 @@ std::string failure(const PdfSheets& s, cairo_status_t status) {
 }  // namespace
 
 bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
-                 std::string& error) {
+                 std::string& error, OutputName kind) {
     if (!compute_grid(options, s.grid, error)) return false;
     if (!fonts_are_open(fonts, options.typeface)) {
         fonts_close(fonts);
         if (!fonts_open(fonts, options.typeface, error)) return false;
     }
     s.fonts = &fonts;
-    if (!output_open(s.out, pdf_path)) {
+    if (!output_open(s.out, pdf_path, kind)) {
         error = s.out.error;
         return false;
     }

@@ -28,7 +28,7 @@ struct PdfSheets {
 // already), the grid and the temporary file; false with a message. The faces
 // stay open after the PDF is done: fonts_close them once no PDF follows.
 bool sheets_open(PdfSheets& sheets, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
-                 std::string& error);
+                 std::string& error, OutputName kind = OutputName::chosen);
 // Draws one sheet face (either page may be null: a blank slot); false with a
 // message once the file can no longer be written.
 bool sheets_face(PdfSheets& sheets, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,

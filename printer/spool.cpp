@@ -17,8 +17,14 @@ namespace {
 constexpr int connect_timeout_ms = 5000;
 constexpr double answer_timeout_s = 10.0;
 
+// Set when the spooler let an answer wait past answer_timeout_s.
+bool answer_timed_out = false;
+
 // The timeout callback: give up at the first expiry.
-int give_up(http_t*, void*) { return 0; }
+int give_up(http_t*, void*) {
+    answer_timed_out = true;
+    return 0;
+}
 
 http_t* connect_spooler(std::string& message) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -27,6 +33,7 @@ http_t* connect_spooler(std::string& message) {
         message = std::string("the spooler at ") + cupsServer() + " does not answer";
         return nullptr;
     }
+    answer_timed_out = false;
     httpSetTimeout(http, answer_timeout_s, give_up, nullptr);
     return http;
 }
@@ -112,7 +119,12 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     if (status == IPP_STATUS_ERROR_NOT_FOUND) {
         message = "the destination " + destination + " is unknown to the spooler";
     } else if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        message = std::string("the spooler at ") + cupsServer() + " does not answer (" + cupsLastErrorString() + ")";
+        message = std::string("the spooler at ") + cupsServer() + " does not answer";
+        // A request that timed out leaves no error of its own.
+        if (answer_timed_out)
+            message += " within " + std::to_string(static_cast<int>(answer_timeout_s)) + " s";
+        else
+            message += std::string(" (") + cupsLastErrorString() + ")";
     } else if (!accepting) {
         message = "the destination " + destination + " is not accepting jobs";
     }
@@ -125,6 +137,10 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     cups_option_t* job_options = nullptr;
     unsigned copies = options.copies == 0 ? 1 : options.copies;
     num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &job_options);
+    // Copy after copy, each in page order (1 2 3, 1 2 3), whatever the queue's default.
+    if (copies > 1)
+        num_options = cupsAddOption("multiple-document-handling", "separate-documents-collated-copies", num_options,
+                                    &job_options);
     num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
     // The PDF pages already lie as the sheet does; the orientation is stated
     // for a printer that chooses its feed by it.

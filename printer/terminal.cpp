@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "printer/interrupt.hpp"
+
 namespace {
 
 bool status_shown = false;
@@ -23,12 +25,14 @@ void show_status(const std::string& text) {
     if (!on_terminal()) return;
     put("\r" + text + "\x1b[K");
     status_shown = true;
+    interrupt_track_status(true);
 }
 
 void end_status() {
     if (!status_shown) return;
     put("\r\x1b[K");
     status_shown = false;
+    interrupt_track_status(false);
 }
 
 void ask_turn_stack() {
@@ -45,11 +49,15 @@ void ask_turn_stack() {
         once.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         once.c_cc[VMIN] = 1;
         once.c_cc[VTIME] = 0;
+        interrupt_track_terminal(tty, saved);
         tcsetattr(tty, TCSANOW, &once);
     }
     char key = 0;
     (void)!read(tty, &key, 1);
-    if (raw) tcsetattr(tty, TCSANOW, &saved);
+    if (raw) {
+        tcsetattr(tty, TCSANOW, &saved);
+        interrupt_forget_terminal();
+    }
     (void)!write(tty, "\r\n", 2);
     close(tty);
 }

@@ -4,6 +4,7 @@
 // exit status.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -250,7 +251,7 @@ TEST(AddressRecord, MalformedOrBeyondTheMemoryIsAUsageError) {
 
 TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}}) {
+             {}, {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}, {"-o", "", "a.txt"}}) {
         QxwRun run = run_qxw(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("QXW.EXE: "), std::string::npos);
@@ -304,6 +305,84 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"NoExtension", {}, "out", {"out", "out-2", "out-3"}, {{"a.txt"}, {"b.txt"}, {"c.txt"}}},
         NamingCase{"Continuous", {"/@"}, "out.pdf", {"out.pdf"}, {{"a.txt", "b.txt", "c.txt"}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// What a named output that exists already becomes: the file a link leads to
+// is written (the link stays), a pipe is written into, a file keeps its
+// rights, a directory is refused.
+struct ExistingCase {
+    const char* name;
+    void (*make)(const ScratchDir& dir);  // puts out.pdf (and what it leads to) in place
+    int status;
+    const char* pdf_at;   // where the pages must be, or nullptr
+    const char* kind;     // what out.pdf must still be: "link", "file", "directory"
+    unsigned mode;        // the rights out.pdf's file must have, 0 for any
+};
+
+class ExistingOutput : public ::testing::TestWithParam<ExistingCase> {};
+
+TEST_P(ExistingOutput, IsWrittenNotReplaced) {
+    const ExistingCase& c = GetParam();
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text of a\n");
+    c.make(dir);
+    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.pdf_at) {
+        EXPECT_NE(text_of(dir.file(c.pdf_at)).find("text of a"), std::string::npos) << run.err;
+    }
+    namespace fs = std::filesystem;
+    fs::file_status status = fs::symlink_status(dir.file("out.pdf"));
+    std::string kind = fs::is_symlink(status) ? "link" : fs::is_directory(status) ? "directory" : "file";
+    EXPECT_EQ(kind, c.kind);
+    if (c.mode) {
+        EXPECT_EQ(static_cast<unsigned>(fs::status(dir.file("out.pdf")).permissions()), c.mode);
+    }
+    for (const std::string& name : dir.names()) EXPECT_EQ(name.find(".pdf."), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, ExistingOutput,
+    ::testing::Values(
+        ExistingCase{"LinkToAFile",
+                     [](const ScratchDir& d) {
+                         write_file(d.file("target.pdf"), "old");
+                         std::filesystem::create_symlink("target.pdf", d.file("out.pdf"));
+                     },
+                     0, "target.pdf", "link", 0},
+        ExistingCase{"LinkToNothingYet",
+                     [](const ScratchDir& d) { std::filesystem::create_symlink("new.pdf", d.file("out.pdf")); },
+                     0, "new.pdf", "link", 0},
+        ExistingCase{"LinkThroughALink",
+                     [](const ScratchDir& d) {
+                         std::filesystem::create_directory(d.file("sub"));
+                         std::filesystem::create_symlink("end.pdf", d.file("sub/middle.pdf"));
+                         std::filesystem::create_symlink("sub/middle.pdf", d.file("out.pdf"));
+                     },
+                     0, "sub/end.pdf", "link", 0},
+        ExistingCase{"PrivateFile",
+                     [](const ScratchDir& d) {
+                         write_file(d.file("out.pdf"), "old");
+                         chmod(d.file("out.pdf").c_str(), 0600);
+                     },
+                     0, "out.pdf", "file", 0600},
+        ExistingCase{"Directory",
+                     [](const ScratchDir& d) { std::filesystem::create_directory(d.file("out.pdf")); },
+                     1, nullptr, "directory", 0}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ExistingOutput, APipeIsWrittenInto) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "text of a\n");
+    ASSERT_EQ(mkfifo(dir.file("out.pdf").c_str(), 0600), 0);
+    // The reader: everything that comes through the pipe, into got.pdf.
+    std::string read_through = "cat '" + dir.file("out.pdf") + "' > '" + dir.file("got.pdf") + "' &";
+    ASSERT_EQ(std::system(read_through.c_str()), 0);
+    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (int i = 0; i < 50 && text_of(dir.file("got.pdf")).find("text of a") == std::string::npos; ++i) usleep(100000);
+    EXPECT_NE(text_of(dir.file("got.pdf")).find("text of a"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("out.pdf")));
+}
 
 TEST(ExitStatus, AnUnreadableFileIsNamedOnceAndTheOthersStillPrint) {
     ScratchDir dir;

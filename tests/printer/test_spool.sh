@@ -69,6 +69,8 @@ rm -f "$cups_dir"/jobs/*
 cupsd_wait_jobs 2 || fail "two documents did not make two jobs: $(ls "$cups_dir/jobs")"
 for args in "$cups_dir"/jobs/*.args; do
     grep -q '^copies=3$' "$args" || fail "copies 3: $(cat "$args")"
+    grep -q 'multiple-document-handling=separate-documents-collated-copies' "$args" ||
+        fail "copies not asked to be collated: $(cat "$args")"
     grep -q 'media=A5' "$args" || fail "media A5: $(cat "$args")"
     grep -q 'orientation-requested=4' "$args" || fail "landscape: $(cat "$args")"
 done
@@ -87,6 +89,8 @@ seq 1 350 > long.txt
 rm -f "$cups_dir"/jobs/*
 "$program" -P q /O long.txt 2> err < /dev/null || fail "/O run: $(cat err)"
 cupsd_wait_jobs 2 || fail "/O made $(ls "$cups_dir"/jobs/*.args 2>/dev/null | wc -l) jobs"
+grep -q "long.txt: first pass, job q-[0-9]*$" err && grep -q "long.txt: second pass, job q-[0-9]*$" err ||
+    fail "/O: the two passes are not named: $(cat err)"
 ranges=$(grep -ho 'page-ranges=[0-9-]*' "$cups_dir"/jobs/*.args | sort | tr '\n' ' ')
 [ "$ranges" = "page-ranges=1-2 page-ranges=3-4 " ] || fail "/O page ranges: $ranges"
 for pdf in "$cups_dir"/jobs/*.pdf; do
@@ -153,6 +157,7 @@ start=$(date +%s)
 expect_kept "mute spooler" "does not answer\|did not\|refused\|unknown" -- \
     env CUPS_SERVER="$work/mute.sock" timeout 60 "$program" -P q one.txt
 [ $(($(date +%s) - start)) -le 30 ] || fail "the mute spooler held the program $(($(date +%s) - start)) s"
+grep -q "(Success)" err && fail "mute spooler: a failure given as success: $(cat err)"
 kill "$mute_pid"; mute_pid=
 
 # The spooler not running.
