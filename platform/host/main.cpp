@@ -1,6 +1,7 @@
 // The real program: the host terminal and file system under the system.
 // Argument 0 reaches the system in DOS form and leads it to the settings file:
 // beside the executable, or in the per-user place (settings_place.hpp).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,10 +17,24 @@
 #define QXSET_INSTALL_BINDIR ""
 #endif
 
+namespace {
+
+// Whether `path` names the very file this process runs: not so when the
+// executable was deleted or replaced since, or lives in no directory at all
+// (a memory file), where the kernel's name for it leads elsewhere or nowhere.
+bool is_running_executable(const char* path) {
+    struct stat named, running;
+    return stat(path, &named) == 0 && stat("/proc/self/exe", &running) == 0 && named.st_dev == running.st_dev &&
+           named.st_ino == running.st_ino;
+}
+
+}  // namespace
+
 int main() {
     static char host_path[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
     if (length > 0 && length < static_cast<ssize_t>(sizeof host_path)) host_path[length] = '\0';
+    if (length > 0 && length < static_cast<ssize_t>(sizeof host_path) && !is_running_executable(host_path)) length = 0;
     std::string drives_problem;
     if (!drives_init_from_environment(&drives_problem)) {
         std::fprintf(stderr, "qxset: %s\n", drives_problem.c_str());

@@ -6,7 +6,7 @@
 # write, into $XDG_CONFIG_HOME/qxset/ made owner-only; through a QXSET.ENV
 # link that another user owns, not at all ("QXSET.ENV Write error!", the
 # target as it was). Where the host cannot tell where the executable lies
-# (no /proc), one line says so and nothing is written.
+# (no /proc, a memory file), one line says so and nothing is written.
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
@@ -95,4 +95,17 @@ elif [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
 else
     echo "no mount namespace here: the case without /proc is not tried"
 fi
+
+# An executable in no directory (a memory file): the kernel names it
+# "/memfd:qxset (deleted)", which is not where it lies.
+(cd "$work/cwd" && python3 -c '
+import os, sys
+fd = os.memfd_create("qxset")
+os.write(fd, open(sys.argv[1], "rb").read())
+os.execve(fd, ["qxset"], dict(os.environ))
+' "$binary" </dev/null >"$work/out" 2>"$work/err")
+status=$?
+[ "$status" -eq 1 ] || fail "memory file: exit status $status"
+grep -q "cannot tell where its executable lies" "$work/err" || fail "memory file: $(cat "$work/err")"
+[ "$(cat "$work/cwd/QXSET.ENV")" = "not ours" ] || fail "memory file: the current directory's QXSET.ENV changed"
 e2e_finish "QXSET.ENV lives beside the executable or in the per-user place, nowhere else"
