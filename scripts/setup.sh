@@ -8,7 +8,7 @@
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
-           libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog \
+           libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog x11-utils \
            pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
            fonts-motoya-l-maruberi fonts-klee \

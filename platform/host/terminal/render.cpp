@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/host/terminal/charsets.hpp"
 #include "platform/host/terminal/glyphs.hpp"
 #include "platform/host/terminal/terminfo_text.hpp"
 
@@ -89,6 +90,7 @@ void make_cell(cchar_t* out, char32_t glyph, attr_t attributes, short pair, bool
     OneColumn form = one_column ? one_column_form(glyph, writable, state().utf8, width_of)
                      : writable ? OneColumn::itself
                      : is_box_piece(glyph) ? OneColumn::line_set : OneColumn::question_mark;
+    if (form == OneColumn::line_set && !charsets_line_drawing_usable()) form = OneColumn::ascii;
     if (form == OneColumn::line_set || form == OneColumn::ascii) {
         line_piece(glyph, attributes, pair, form == OneColumn::ascii, out);
         return;
@@ -152,6 +154,7 @@ int style_of(const ScreenModel& screen) { return screen.cursor_start >= 4 ? 4 : 
 
 void render_setup() {
     RenderState& s = state();
+    charsets_setup();
     const char* codeset = nl_langinfo(CODESET);
     s.utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
     s.set_style = terminfo_string("Ss");
@@ -195,6 +198,12 @@ void render_screen(ScreenModel& screen, bool everything) {
         s.showing_notice = false;
         s.cursor_visibility = -1;
         s.cursor_style = -1;
+        // Curses designates its own sets when it takes the screen up: the
+        // locale's set goes back before any text is drawn.
+        if (*charsets_second_set_repair()) {
+            refresh();
+            send_now(charsets_second_set_repair());
+        }
     }
     for (int row = 0; row < screen_rows; ++row)
         if (screen.dirty_rows & (1u << row)) draw_row(screen, row);
