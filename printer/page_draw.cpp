@@ -4,6 +4,7 @@
 // box-drawing characters come from the gothic face, stretched so that its full
 // cross fills the box exactly: at 100 % neighbouring rules join, across and
 // down, and they stay upright so tables hold together whatever the slant.
+// Headings, footings and line numbers stay upright too.
 #include "printer/page_draw.hpp"
 
 #include <algorithm>
@@ -142,7 +143,29 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
     add_glyph(d, face, m, cx - (m.xx * gx + m.xy * gy), cy - (m.yx * gx + m.yy * gy), g->index, cp);
 }
 
+// Headings, footings and line numbers stand upright whatever the slant and
+// the rotation: they frame the text and are read at a glance.
+class Upright {
+public:
+    explicit Upright(PageDrawer& d) : d_(d), turn_(d.turn), lean_(d.lean) {
+        cairo_matrix_init_identity(&d.turn);
+        d.lean = 0;
+    }
+    ~Upright() {
+        d_.turn = turn_;
+        d_.lean = lean_;
+    }
+    Upright(const Upright&) = delete;
+    Upright& operator=(const Upright&) = delete;
+
+private:
+    PageDrawer& d_;
+    cairo_matrix_t turn_;
+    double lean_;
+};
+
 void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double top) {
+    Upright upright(d);
     char digits[12];
     int n = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(number));
     double x = text_x - (d.grid.number_cells - line_number_digits + static_cast<unsigned>(n)) * d.grid.cell_w;
@@ -151,6 +174,7 @@ void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double
 }
 
 void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
+    Upright upright(d);
     const GridArea& area = d.grid.slot[slot];
     unsigned width = 0;
     for (char32_t cp : text) width += cells_of(cp);

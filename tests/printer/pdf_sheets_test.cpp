@@ -286,6 +286,35 @@ TEST(PdfSheets, SlantAndRotationKeepTheTextWhole) {
     }
 }
 
+// The headings, footings and line numbers frame the text: they stay upright
+// (a word read back whole, wider than high) while the text turns.
+TEST(PdfSheets, HeadingsAndLineNumbersStayUprightWhenTheTextTurns) {
+    for (unsigned rotation : {0u, 90u, 180u}) {
+        OptionBlock options = plain_options();
+        options.slant_angle = 30;
+        options.rotation_angle = static_cast<std::uint16_t>(rotation);
+        options.heading_print = 0;
+        options.line_number_print = 0;
+        options.chars_per_line = 60;
+        options.lines_per_page = 30;
+        set_heading(options, 0, 3, "HEADWORD");
+        set_heading(options, 4, 1, "FOOTWORD");
+        LogicalPage page = page_of({"text"});
+        page.headings[0] = utf32_of("HEADWORD");
+        page.headings[4] = utf32_of("FOOTWORD");
+        page.columns[0][0].number = 123456;
+        ScratchDir dir;
+        std::string pdf = dir.file("out.pdf"), error;
+        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+        std::vector<Word> words = words_of(pdf);
+        for (const char* upright : {"HEADWORD", "FOOTWORD", "123456"}) {
+            const Word* word = find_word(words, upright);
+            ASSERT_NE(word, nullptr) << rotation << ": " << upright << "\n" << text_of(pdf);
+            EXPECT_GT(word->x1 - word->x0, 2 * (word->y1 - word->y0)) << rotation << ": " << upright;
+        }
+    }
+}
+
 TEST(PdfSheets, FullWidthFormsStillReadAsTheSingleByteCharacters) {
     OptionBlock options = plain_options();
     options.ank_font = 1;
