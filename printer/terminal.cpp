@@ -40,7 +40,7 @@ void ask_turn_stack() {
     if (tty < 0) return;
     end_status();
     const std::string question =
-        "QXW.EXE: the odd pages are done. Turn the stack over, put it back in the tray and press a key.";
+        "QXW.EXE: once the odd pages are out, turn the stack over, put it back in the tray and press a key.";
     (void)!write(tty, question.data(), question.size());
     termios saved {};
     bool raw = tcgetattr(tty, &saved) == 0;

@@ -19,7 +19,7 @@ seq 1 350 > "$work/long.txt"
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "sleep 0.3; CUPS_SERVER='$CUPS_SERVER' \
     '$program' -P q /O /B long.txt; echo status=\$?; sleep 60"
 tmux -L "$socket" pipe-pane -o "cat >> '$work/tty.log'"
-wait_anywhere "Turn the stack over" || { fail "no question between the passes"; screen; }
+wait_anywhere "turn the stack over" || { fail "no question between the passes"; screen; }
 sleep 0.3
 [ "$(ls "$cups_dir"/jobs/*.args 2>/dev/null | wc -l)" = 1 ] ||
     fail "before the key the spooler holds $(ls "$cups_dir"/jobs/*.args 2>/dev/null | wc -l) jobs"
