@@ -13,7 +13,8 @@ for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev 
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
            fonts-motoya-l-maruberi fonts-klee \
            fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+  # Installed, not merely known to dpkg (a removed package keeps its status).
+  [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
