@@ -314,8 +314,8 @@ bool is_an_input(const std::string& path, const std::vector<const SourceText*>& 
 
 // Renders one document and sends it where it goes; false when it did not get there.
 bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
-                    std::time_t now, const std::string& destination, const std::vector<const SourceText*>& inputs,
-                    FontSet& fonts) {
+                    std::time_t now, const std::string& destination, const std::string& why_none,
+                    const std::vector<const SourceText*>& inputs, FontSet& fonts) {
     RenderReport report;
     std::string error;
     Passes passes;
@@ -344,7 +344,8 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
             return false;
         }
         if (temporary) interrupt_forget_file(path);
-        if (!line.output) std::fprintf(stderr, "QXW.EXE: no printer destination; wrote %s\n", path.c_str());
+        if (!line.output)
+            std::fprintf(stderr, "QXW.EXE: no printer destination (%s); wrote %s\n", why_none.c_str(), path.c_str());
         return true;
     }
     std::string temporary = spool_file_name();
@@ -416,14 +417,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string destination;
+    std::string destination, why_none;
     if (!line.output && !documents.empty()) {
-        destination = spool_destination(line.destination);
+        destination = spool_destination(line.destination, why_none);
     }
     // The faces are looked up once, by the first document, for all of them.
     FontSet fonts;
     for (std::size_t i = 0; i < documents.size(); ++i)
-        if (!print_document(documents[i], i, line, options, now, destination, loaded, fonts))
+        if (!print_document(documents[i], i, line, options, now, destination, why_none, loaded, fonts))
             status = status_file_failed;
     fonts_close(fonts);
     end_bell(options.end_beep_length);

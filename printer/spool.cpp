@@ -66,7 +66,7 @@ ipp_t* ask(http_t* http, ipp_t* request) { return cupsDoRequest(http, request, "
 
 }  // namespace
 
-std::string spool_destination(const char* command_line_name) {
+std::string spool_destination(const char* command_line_name, std::string& why_none) {
     if (command_line_name && *command_line_name) return command_line_name;
     for (const char* variable : {"LPDEST", "PRINTER"}) {
         const char* value = std::getenv(variable);
@@ -74,8 +74,7 @@ std::string spool_destination(const char* command_line_name) {
     }
     std::string name = lpoptions_default();
     if (!name.empty()) return name;
-    std::string message;
-    http_t* http = connect_spooler(message);
+    http_t* http = connect_spooler(why_none);
     if (!http) return {};
     if (ipp_t* answer = ask(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT))) {
         if (ipp_attribute_t* attr = ippFindAttribute(answer, "printer-name", IPP_TAG_NAME))
@@ -83,15 +82,8 @@ std::string spool_destination(const char* command_line_name) {
         ippDelete(answer);
     }
     httpClose(http);
+    if (name.empty()) why_none = "none is named and the spooler has no default";
     return name;
-}
-
-bool spooler_answers() {
-    std::string message;
-    http_t* http = connect_spooler(message);
-    if (!http) return false;
-    httpClose(http);
-    return true;
 }
 
 bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const OptionBlock& options,

@@ -5,8 +5,9 @@
 #include "app/option_block.hpp"
 
 // The destination: -P NAME, else LPDEST, else PRINTER, else the user's CUPS
-// default; empty when there is none.
-std::string spool_destination(const char* command_line_name);
+// default, else the spooler's; empty when there is none, with the reason in
+// `why_none`.
+std::string spool_destination(const char* command_line_name, std::string& why_none);
 
 // Submits one PDF as one job (copies, media and orientation from the
 // options; `page_ranges` such as "1-3" when only those pages are to be
@@ -14,7 +15,3 @@ std::string spool_destination(const char* command_line_name);
 // reason, never waiting forever for a spooler that does not answer.
 bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
                const OptionBlock& options, const char* page_ranges, std::string& message);
-
-// True when the spooler (CUPS_SERVER, the client configuration, else the
-// local one) answers within the time limit.
-bool spooler_answers();

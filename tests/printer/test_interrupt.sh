@@ -54,7 +54,7 @@ else
     chmod a-w "$work/docs"
 fi
 "${as_user[@]}" env TMPDIR="$work/tmp" "$program" short.txt 2> "$work/err" || fail "read-only directory: status $? $(cat "$work/err")"
-kept=$(sed -n 's/^QXW.EXE: no printer destination; wrote \(.*\)$/\1/p' "$work/err")
+kept=$(sed -n 's/^QXW.EXE: no printer destination (.*); wrote \(.*\)$/\1/p' "$work/err")
 case "$kept" in "$work/tmp/"*.pdf) ;; *) fail "read-only directory: the message names no temporary PDF: $(cat "$work/err")" ;; esac
 [ -n "$kept" ] && pdftotext "$kept" - 2>/dev/null | grep -q "short text" || fail "read-only directory: no pages in '$kept'"
 chmod u+w "$work/docs"

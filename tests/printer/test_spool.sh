@@ -140,7 +140,8 @@ lpadmin -x q
 lpadmin -x closed
 rm -f one.txt.pdf
 "$program" one.txt 2> err || fail "no destination: status $?"
-grep -q "wrote one.txt.pdf" err || fail "no destination: $(cat err)"
+grep -q "no printer destination (none is named and the spooler has no default); wrote one.txt.pdf" err ||
+    fail "no destination: $(cat err)"
 pdfinfo one.txt.pdf >/dev/null 2>&1 || fail "no destination: no one.txt.pdf"
 
 # A spooler that takes the connection and never answers: given up on, not waited for.
