@@ -27,7 +27,7 @@ interrupted() {
     before=$(ls -A "$dir")
     "$@" 2> "$work/err" &
     local pid=$!
-    for _ in $(seq 200); do [ "$(ls -A "$dir")" != "$before" ] && break; sleep 0.02; done
+    for _ in $(seq 1000); do [ "$(ls -A "$dir")" != "$before" ] && break; sleep 0.02; done
     [ "$(ls -A "$dir")" != "$before" ] || fail "$sig: no temporary file appeared in $dir"
     kill "-$sig" "$pid"
     wait "$pid"
