@@ -85,8 +85,8 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
 // One character in the box of its cells, top left at (box_x, box_top).
 // `cell_w` is the width of its cells: the grid's unless a heading is set
 // narrower.
-void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, double box_x, double box_top,
-                double cell_w = 0) {
+void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, unsigned cells, std::uint8_t kind,
+                double box_x, double box_top, double cell_w = 0) {
     if (cell_w <= 0) cell_w = d.grid.cell_w;
     if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
     if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && place_rule(d, cp, cells, box_x, box_top)) return;
@@ -127,17 +127,17 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
     // slant alone leans it (a slanted glyph turned on its side would reach
     // into the lines above and below).
     double glyph_w = d.width_scale * box_w, glyph_h = d.height_scale * d.grid.line_h;
-    const cairo_matrix_t& t = d.turn;
+    const cairo_matrix_t& t = turn.matrix;
     double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
     double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
-    double fit = std::min({1.0, (glyph_w + d.lean * glyph_h) / across, glyph_h / down});
+    double fit = std::min({1.0, (glyph_w + turn.lean * glyph_h) / across, glyph_h / down});
     double scale_x = fit * glyph_w / std::max(advance, cells * 0.5), scale_y = fit * glyph_h;
     // The line-end mark, a full-width arrow in one cell, keeps its shape
     // (squeezed to half its width it reads as a bar).
     if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
     cairo_matrix_t scale, m;
     cairo_matrix_init_scale(&scale, scale_x, scale_y);
-    cairo_matrix_multiply(&m, &scale, &d.turn);
+    cairo_matrix_multiply(&m, &scale, &turn.matrix);
     double gx = advance / 2, gy = -(face->ascender + face->descender) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
     add_glyph(d, face, m, cx - (m.xx * gx + m.xy * gy), cy - (m.yx * gx + m.yy * gy), g->index, cp);
@@ -145,36 +145,15 @@ void place_char(PageDrawer& d, char32_t cp, unsigned cells, std::uint8_t kind, d
 
 // Headings, footings and line numbers stand upright whatever the slant and
 // the rotation: they frame the text and are read at a glance.
-class Upright {
-public:
-    explicit Upright(PageDrawer& d) : d_(d), turn_(d.turn), lean_(d.lean) {
-        cairo_matrix_init_identity(&d.turn);
-        d.lean = 0;
-    }
-    ~Upright() {
-        d_.turn = turn_;
-        d_.lean = lean_;
-    }
-    Upright(const Upright&) = delete;
-    Upright& operator=(const Upright&) = delete;
-
-private:
-    PageDrawer& d_;
-    cairo_matrix_t turn_;
-    double lean_;
-};
-
 void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double top) {
-    Upright upright(d);
     char digits[12];
     int n = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(number));
     double x = text_x - (d.grid.number_cells - line_number_digits + static_cast<unsigned>(n)) * d.grid.cell_w;
     for (int i = 0; i < n; ++i)
-        place_char(d, static_cast<char32_t>(digits[i]), 1, glyph_text, x + i * d.grid.cell_w, top);
+        place_char(d, d.upright, static_cast<char32_t>(digits[i]), 1, glyph_text, x + i * d.grid.cell_w, top);
 }
 
 void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
-    Upright upright(d);
     const GridArea& area = d.grid.slot[slot];
     unsigned width = 0;
     for (char32_t cp : text) width += cells_of(cp);
@@ -187,7 +166,7 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
     for (char32_t cp : text) {
         unsigned cells = cells_of(cp);
-        place_char(d, cp, cells, glyph_text, x, top, cell_w);
+        place_char(d, d.upright, cp, cells, glyph_text, x, top, cell_w);
         x += cells * cell_w;
     }
 }
@@ -215,8 +194,10 @@ void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& gr
     d.cr = cr;
     d.fonts = &fonts;
     d.grid = grid;
-    d.turn = glyph_turn(options.slant_angle, options.rotation_angle);
-    d.lean = std::fabs(glyph_turn(options.slant_angle, 0).xy);
+    d.text_turn.matrix = glyph_turn(options.slant_angle, options.rotation_angle);
+    d.text_turn.lean = std::fabs(glyph_turn(options.slant_angle, 0).xy);
+    cairo_matrix_init_identity(&d.upright.matrix);
+    d.upright.lean = 0;
     d.width_scale = pct(options.char_width_pct);
     d.height_scale = pct(options.char_height_pct);
     d.rule_width_scale = pct(options.rule_width_pct);
@@ -249,7 +230,7 @@ void draw_logical_page(PageDrawer& d, const OptionBlock& options, const LogicalP
             for (const GridGlyph& glyph : lines[l].glyphs) {
                 // The line-end mark may stand just past a full line.
                 if (cell + glyph.cells > g.chars_per_line && glyph.kind != glyph_delimiter) break;
-                place_char(d, glyph.cp, glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
+                place_char(d, d.text_turn, glyph.cp, glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
                 cell += glyph.cells;
             }
         }

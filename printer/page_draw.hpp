@@ -21,12 +21,18 @@ struct GlyphRun {
     std::vector<cairo_text_cluster_t> clusters;
 };
 
+// How a glyph turns within its box.
+struct GlyphTurn {
+    cairo_matrix_t matrix{};  // slant then rotation, unit scale
+    double lean = 0;          // |sin| of the slant: how far it alone leans a glyph across
+};
+
 struct PageDrawer {
     cairo_t* cr = nullptr;
     FontSet* fonts = nullptr;
     PageGrid grid;
-    cairo_matrix_t turn{};       // slant then rotation, unit scale
-    double lean = 0;             // |sin| of the slant: how far it alone leans a glyph across
+    GlyphTurn text_turn;         // the text's, from the slant and the rotation
+    GlyphTurn upright;           // headings, footings and line numbers: no turn
     double width_scale = 1;      // char_width_pct
     double height_scale = 1;     // char_height_pct
     double rule_width_scale = 1;

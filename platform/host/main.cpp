@@ -33,8 +33,9 @@ bool is_running_executable(const char* path) {
 int main() {
     static char host_path[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
-    if (length > 0 && length < static_cast<ssize_t>(sizeof host_path)) host_path[length] = '\0';
-    if (length > 0 && length < static_cast<ssize_t>(sizeof host_path) && !is_running_executable(host_path)) length = 0;
+    bool place_known = length > 0 && length < static_cast<ssize_t>(sizeof host_path);
+    if (place_known) host_path[length] = '\0';
+    place_known = place_known && is_running_executable(host_path);
     std::string drives_problem;
     if (!drives_init_from_environment(&drives_problem)) {
         std::fprintf(stderr, "qxset: %s\n", drives_problem.c_str());
@@ -42,7 +43,7 @@ int main() {
     }
     static char dos_path[512];
     std::string problem = "cannot tell where its executable lies";
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof host_path) ||
+    if (!place_known ||
         !settings_place_choose(host_path, QXSET_INSTALL_BINDIR, dos_path, sizeof dos_path, &problem)) {
         std::fprintf(stderr, "qxset: %s; the settings have no place to be kept, so it does not start\n",
                      problem.c_str());
