@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/cp932_lookup.hpp"
-#include "printer/text_decode.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/text_decode.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "printer/document.hpp"
+#include "printer/program/source_text.hpp"
+#include "printer/render/document.hpp"
 
 int main(int argc, char** argv) {
     bool bare = argc == 4 && std::strcmp(argv[1], "--bare") == 0;

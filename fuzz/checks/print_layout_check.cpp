@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "fuzz/checks.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/option_block.hpp"
-#include "printer/record_source.hpp"
+#include "printer/program/record_source.hpp"
 #include "tests/printer/page_fixture.hpp"
 #include "tests/printer/pdf_readback.hpp"
 #include "tests/printer/qxw_run.hpp"

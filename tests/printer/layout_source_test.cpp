@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
+#include "printer/program/source_text.hpp"
 #include "tests/printer/page_fixture.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "platform/cp932_lookup.hpp"
-#include "printer/text_decode.hpp"
-#include "printer/utf8_out.hpp"
+#include "printer/layout/text_decode.hpp"
+#include "printer/layout/utf8_out.hpp"
 
 namespace layout_test {
 

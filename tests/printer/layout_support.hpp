@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/option_block.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace layout_test {
 

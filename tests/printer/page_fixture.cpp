@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "printer/page_draw.hpp"
+#include "printer/render/page_draw.hpp"
 
 std::u32string utf32_of(const std::string& s) {
     std::u32string out;

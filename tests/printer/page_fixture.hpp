@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/option_block.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 // One column of lines from UTF-8 text, line numbers from `first_number`
 // (0: none); box-drawing characters marked as rules.

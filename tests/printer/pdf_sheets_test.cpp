@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "printer/output_faults.hpp"
-#include "printer/pdf_sheets.hpp"
+#include "printer/program/output_faults.hpp"
+#include "printer/render/pdf_sheets.hpp"
 #include "tests/printer/command_output.hpp"
 #include "tests/printer/pdf_readback.hpp"
 #include "tests/printer/page_fixture.hpp"

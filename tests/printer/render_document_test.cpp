@@ -15,8 +15,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "printer/document.hpp"
-#include "printer/output_faults.hpp"
+#include "printer/render/document.hpp"
+#include "printer/program/output_faults.hpp"
 #include "tests/printer/layout_support.hpp"
 #include "tests/printer/page_fixture.hpp"
 #include "tests/printer/pdf_readback.hpp"

@@ -1,7 +1,7 @@
 // The print program on the user's terminal. Everything goes to standard error
 // when that is a terminal, else to nothing (a pipe or a log file gets no
 // carriage returns); the key between passes is read from /dev/tty.
-#include "printer/terminal.hpp"
+#include "printer/program/terminal.hpp"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "printer/interrupt.hpp"
+#include "printer/program/interrupt.hpp"
 
 namespace {
 

@@ -20,10 +20,6 @@ struct SourceText {
     std::time_t mtime = 0;             // %F and %f
 };
 
-// Reads a file and settles its encoding; false with the reason (UTF-8 text,
-// e.g. "No such file or directory") when it cannot be read.
-bool load_source(const char* path, SourceText& out, std::string& reason);
-
 // Sets text.utf8 from text.bytes: true when they are valid UTF-8 (with or
 // without a BOM, which the layout skips), else they are read as CP932.
 void settle_encoding(SourceText& text);

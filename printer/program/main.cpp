@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "printer/document.hpp"
-#include "printer/fonts.hpp"
-#include "printer/interrupt.hpp"
-#include "printer/pdf_places.hpp"
-#include "printer/record_source.hpp"
-#include "printer/spool.hpp"
-#include "printer/terminal.hpp"
-#include "printer/typeset.hpp"
-#include "printer/version.hpp"
+#include "printer/render/document.hpp"
+#include "printer/render/fonts.hpp"
+#include "printer/program/interrupt.hpp"
+#include "printer/program/pdf_places.hpp"
+#include "printer/program/record_source.hpp"
+#include "printer/program/spool.hpp"
+#include "printer/program/terminal.hpp"
+#include "printer/layout/typeset.hpp"
+#include "printer/program/source_text.hpp"
+#include "printer/program/version.hpp"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Character decoding for the layout: the CP932 decoding table (built once,
 // on first use, in static storage), the cell width of every character, and
 // what the inline decoders need out of line.
-#include "printer/text_decode.hpp"
+#include "printer/layout/text_decode.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "platform/cp932_table.hpp"
-#include "printer/typeset.hpp"
-#include "printer/wide_table.hpp"
+#include "printer/layout/typeset.hpp"
+#include "printer/layout/wide_table.hpp"
 
 namespace {
 
@@ -130,3 +130,5 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
     }
     return true;
 }
+
+void settle_encoding(SourceText& text) { text.utf8 = is_valid_utf8(text.bytes.data(), text.bytes.size()); }

@@ -1,7 +1,7 @@
 // Handing finished PDF documents to the CUPS spooler through libcups: one
 // connection per job with a time limit on connecting and on every answer, so a
 // spooler that does not answer ends the job with a message instead of a hang.
-#include "printer/spool.hpp"
+#include "printer/program/spool.hpp"
 
 #include <cups/cups.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "printer/page_grid.hpp"
+#include "printer/render/page_grid.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The geometry of a sheet face. Values a record may hold beyond the form's
 // rules are taken at the nearest value the form allows.
-#include "printer/page_grid.hpp"
+#include "printer/render/page_grid.hpp"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 // out.pdf, out-2.pdf, out-3.pdf ...; a name without ".pdf" gets "-2" at its end.
 std::string numbered_output(const std::string& first, std::size_t index);

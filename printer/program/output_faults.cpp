@@ -1,5 +1,5 @@
 // The fault seam of the output file: countdowns, one per kind of call.
-#include "printer/output_faults.hpp"
+#include "printer/program/output_faults.hpp"
 
 namespace {
 

@@ -5,13 +5,13 @@
 // cross fills the box exactly: at 100 % neighbouring rules join, across and
 // down, and they stay upright so tables hold together whatever the slant.
 // Headings, footings and line numbers stay upright too.
-#include "printer/page_draw.hpp"
+#include "printer/render/page_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "printer/utf8_out.hpp"
+#include "printer/layout/utf8_out.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The cairo PDF surface over the atomic output file.
-#include "printer/pdf_sheets.hpp"
+#include "printer/render/pdf_sheets.hpp"
 
 #include <cairo-pdf.h>
 

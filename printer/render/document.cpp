@@ -2,9 +2,9 @@
 // of its logical pages settled, then face by face each page typeset again
 // from its mark, drawn and handed to the file. Nothing but the marks is kept
 // from one face to the next.
-#include "printer/document.hpp"
+#include "printer/render/document.hpp"
 
-#include "printer/pdf_sheets.hpp"
+#include "printer/render/pdf_sheets.hpp"
 
 namespace {
 

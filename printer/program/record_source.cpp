@@ -7,7 +7,7 @@
 // through a volatile pointer, so the bytes in the file are the ones it uses.
 // The tag and the marker are written as single characters and nowhere else as
 // a string, so each occurs exactly once in the file.
-#include "printer/record_source.hpp"
+#include "printer/program/record_source.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "app/option_block_builtin.hpp"
-#include "printer/version.hpp"
+#include "printer/program/version.hpp"
 
 #pragma pack(push, 1)
 struct EmbeddedRecord {

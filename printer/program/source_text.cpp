@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "printer/text_decode.hpp"
-#include "printer/typeset.hpp"
-#include "printer/utf8_out.hpp"
+#include "printer/layout/text_decode.hpp"
+#include "printer/program/source_text.hpp"
+#include "printer/layout/utf8_out.hpp"
 
 namespace {
 
@@ -30,8 +30,6 @@ std::string printable_name(const char* path) {
 }
 
 }  // namespace
-
-void settle_encoding(SourceText& text) { text.utf8 = is_valid_utf8(text.bytes.data(), text.bytes.size()); }
 
 bool load_source(const char* path, SourceText& out, std::string& reason) {
     out = SourceText{};

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "printer/kinsoku.hpp"
-#include "printer/text_decode.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/kinsoku.hpp"
+#include "printer/layout/text_decode.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace {
 

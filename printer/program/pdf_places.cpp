@@ -1,5 +1,5 @@
 // Where a document's PDF goes (pdf_places.hpp), over POSIX and libc files.
-#include "printer/pdf_places.hpp"
+#include "printer/program/pdf_places.hpp"
 
 #include <strings.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "printer/interrupt.hpp"
-#include "printer/output_file.hpp"
+#include "printer/program/interrupt.hpp"
+#include "printer/program/output_file.hpp"
 
 // out.pdf, out-2.pdf, out-3.pdf ...; a name without ".pdf" gets "-2" at its end.
 std::string numbered_output(const std::string& first, std::size_t index) {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/option_block.hpp"
-#include "printer/fonts.hpp"
-#include "printer/output_file.hpp"
-#include "printer/page_draw.hpp"
-#include "printer/page_grid.hpp"
-#include "printer/typeset.hpp"
+#include "printer/render/fonts.hpp"
+#include "printer/program/output_file.hpp"
+#include "printer/render/page_draw.hpp"
+#include "printer/render/page_grid.hpp"
+#include "printer/layout/typeset.hpp"
 
 struct PdfSheets {
     OutputFile out;

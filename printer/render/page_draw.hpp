@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/option_block.hpp"
-#include "printer/fonts.hpp"
-#include "printer/page_grid.hpp"
-#include "printer/typeset.hpp"
+#include "printer/render/fonts.hpp"
+#include "printer/render/page_grid.hpp"
+#include "printer/layout/typeset.hpp"
 
 // One batch of glyphs sharing a face and a font matrix.
 struct GlyphRun {

@@ -1,5 +1,5 @@
 // The atomic output file of the print program over POSIX descriptors.
-#include "printer/output_file.hpp"
+#include "printer/program/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "printer/interrupt.hpp"
-#include "printer/output_faults.hpp"
+#include "printer/program/interrupt.hpp"
+#include "printer/program/output_faults.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/option_block.hpp"
-#include "printer/fonts.hpp"
-#include "printer/output_file.hpp"
-#include "printer/typeset.hpp"
+#include "printer/render/fonts.hpp"
+#include "printer/program/output_file.hpp"
+#include "printer/layout/typeset.hpp"
 
 struct RenderProgress {
     // Called after each sheet face is drawn: the file being printed, the

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "printer/text_decode.hpp"
-#include "printer/typeset.hpp"
+#include "printer/layout/text_decode.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The kinsoku character classes, after the line-start and line-end classes
 // of Japanese text layout (closing and opening brackets, punctuation, the
 // prolonged sound mark, small kana, iteration marks).
-#include "printer/kinsoku.hpp"
+#include "printer/layout/kinsoku.hpp"
 
 #include <algorithm>
 #include <array>

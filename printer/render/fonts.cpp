@@ -1,7 +1,7 @@
 // Typefaces through fontconfig, glyph lookups through FreeType, faces handed
 // to cairo. Each typeface number has a list of families, nearest first; the
 // first one installed is used.
-#include "printer/fonts.hpp"
+#include "printer/render/fonts.hpp"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>

@@ -1,6 +1,6 @@
 // The order of a document's logical pages on the sheets: copies, the two
 // passes of odd/even printing, and the folded booklet's imposition.
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 void order_pages(std::size_t pages, const OptionBlock& raw, unsigned copies, PrintOrder& order) {
     const OptionBlock options = clamp_to_form(raw);

@@ -1,6 +1,6 @@
 // The print program's signal cleaning. The handler only reads fixed slots and
 // calls unlink, tcsetattr and write; the slots change with the signals blocked.
-#include "printer/interrupt.hpp"
+#include "printer/program/interrupt.hpp"
 
 #include <signal.h>
 #include <unistd.h>

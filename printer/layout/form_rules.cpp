@@ -3,7 +3,7 @@
 // crash nor run without bound on them.
 #include <algorithm>
 
-#include "printer/typeset.hpp"
+#include "printer/layout/typeset.hpp"
 
 namespace {
 
