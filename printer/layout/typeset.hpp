@@ -64,16 +64,22 @@ enum GlyphKind : std::uint8_t {
 //   after the text and is NOT counted in chars_per_line: on a full line it
 //   is drawn in cell chars_per_line, just past the column, in the gap to the
 //   next column or in the cell the grid keeps for it after the last one.
+// A glyph is one character cluster: its first code point in cp and, when the
+// cluster has more (combining marks that do not compose, a variation
+// selector), the rest in its line's `extra`, from extra_at, extra_count of them.
 struct GridGlyph {
-    char32_t cp;         // Unicode code point to draw
-    std::uint8_t cells;  // half-width cells it takes: 1 or 2
-    std::uint8_t kind;   // GlyphKind
+    char32_t cp;                    // the cluster's first code point (NFC)
+    std::uint8_t cells;             // half-width cells it takes: 1 or 2
+    std::uint8_t kind;              // GlyphKind
+    std::uint8_t extra_count = 0;   // further code points of the cluster
+    std::uint16_t extra_at = 0;     // where they start in GridLine::extra
 };
 
 struct GridLine {
     std::uint32_t number = 0;       // line number printed in the gutter; 0 prints none
     std::vector<GridGlyph> glyphs;  // left to right, at most chars_per_line cells in all
                                     // (a trailing glyph_delimiter not counted)
+    std::u32string extra;           // the further code points of the line's clusters
 };
 
 struct LogicalPage {

@@ -569,7 +569,7 @@ TEST(PdfSheets, LineEndMarkKeepsItsShape) {
     options.lines_per_page = 40;
     LogicalPage page;
     page.columns.resize(1);
-    page.columns[0].push_back(GridLine{0, {GridGlyph{0x2193, 1, glyph_delimiter}}});
+    page.columns[0].push_back(GridLine{0, {GridGlyph{0x2193, 1, glyph_delimiter}}, {}});
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), error;
     ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
