@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@ protected:
     TempDir elsewhere;
     std::string here = elsewhere.file("here"), path_dir = elsewhere.file("bin");
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::string first_cwd = std::filesystem::current_path().string();
 
     void SetUp() override {
         DriveFixture::SetUp();
@@ -38,6 +40,8 @@ protected:
         current_options = builtin_options;
         setenv("PATH", saved_path.c_str(), 1);
         DriveFixture::TearDown();
+        // A test that runs SetUp again must not leave the process in `here`.
+        EXPECT_EQ(chdir(first_cwd.c_str()), 0);
     }
 
     // Writes the image as D:\<name> and returns it.
