@@ -31,6 +31,8 @@ target_compile_definitions(qxset PRIVATE QXSET_INSTALL_BINDIR="${CMAKE_INSTALL_F
 
 set(CPACK_PACKAGE_NAME qxset)
 set(CPACK_PACKAGE_VERSION 1.0.0)
+# What `qxset --version` says.
+target_compile_definitions(qxset PRIVATE QXSET_VERSION="${CPACK_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_CONTACT "qxset maintainers <qxset@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "full-screen customisation utility and text-file print program QXW.EXE")
