@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, and the Debian package that
 # `cpack -G DEB` makes of it: the utility, the print program, their manual
-# pages (section 1), the README and the change log.
+# pages (section 1, English and Japanese), the README, the change log and the
+# copyright file.
 install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The manual pages go in compressed, as man finds them on Debian; -n keeps the
 # compressed files the same from build to build.
@@ -24,6 +25,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
 add_custom_target(change_log ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence, in Debian's machine-readable copyright format.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The utility keeps its settings beside itself only where that directory is
 # the user's own; the directory it is installed into never is.
