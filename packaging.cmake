@@ -6,17 +6,26 @@ install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The manual pages go in compressed, as man finds them on Debian; -n keeps the
 # compressed files the same from build to build.
 find_program(GZIP_PROGRAM gzip REQUIRED)
+# English pages from man/, Japanese ones (UTF-8) from man/ja/ into the ja
+# tree, where `man -L ja` finds them.
 set(manual_pages)
-foreach(page qxset.1 QXW.EXE.1)
+set(manual_pages_ja)
+foreach(page qxset.1 QXW.EXE.1 ja/qxset.1 ja/QXW.EXE.1)
+    get_filename_component(page_dir ${CMAKE_BINARY_DIR}/man/${page} DIRECTORY)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
         COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
         DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}
         VERBATIM)
-    list(APPEND manual_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    if(page MATCHES "^ja/")
+        list(APPEND manual_pages_ja ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    else()
+        list(APPEND manual_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    endif()
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+add_custom_target(manual_pages ALL DEPENDS ${manual_pages} ${manual_pages_ja})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${manual_pages_ja} DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 # The package's change log, compressed the same way.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
