@@ -10,7 +10,7 @@
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
-e2e_need tmux
+e2e_need tmux python3
 e2e_start settings-place
 
 mkdir "$work/cwd"
