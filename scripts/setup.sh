@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, test and benchmark qxset
 # and to package it: the compilers and libraries, tmux and python3 for the
-# end-to-end tests, mandoc and groff for the manual pages' lint, dpkg-dev for
+# end-to-end tests, luit (x11-utils) with its character set tables
+# (xfonts-encodings) for the EUC-JP terminal test, mandoc and groff for the manual pages' lint, dpkg-dev for
 # the package's library dependencies (dpkg-shlibdeps), dialog for the
 # benchmark's reference, and the print program's libraries, fonts, CUPS and
 # poppler tools.
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
-           libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog x11-utils \
+           libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings \
            pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
            fonts-motoya-l-maruberi fonts-klee \
