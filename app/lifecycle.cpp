@@ -10,6 +10,7 @@
 #include "exchange/exe_read.hpp"
 #include "launcher/directory.hpp"
 #include "launcher/selector.hpp"
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/dos_files.hpp"
 
@@ -39,7 +40,7 @@ void make_run_path(const char* program_path) {
     // and the save fails), rather than one somewhere else.
     if (std::strlen(program_path) < sizeof run_path) {
         std::strcpy(run_path, program_path);
-        char* last = std::strrchr(run_path, '\\');
+        char* last = last_backslash(run_path);
         if (last) last[1] = '\0';
         else run_path[0] = '\0';
         // The settings file name must fit behind the directory.

@@ -10,9 +10,11 @@
 
 #include "app/lifecycle.hpp"
 #include "app/option_block.hpp"
+#include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/drives.hpp"
 #include "platform/host/files/faults.hpp"
 #include "platform/sim/sim.hpp"
+#include "tests/support/backslash_trail.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/sim_test.hpp"
 
@@ -72,6 +74,19 @@ TEST(MakeRunPath, CutsAfterTheLastBackslashAndPrintsTheTrace) {
         make_run_path(c.program);
         EXPECT_STREQ(run_path, c.expected);
         EXPECT_EQ(sim::output(), std::string("run_path = ") + c.expected + "\n");
+    }
+}
+
+// A backslash that is the second byte of a double-byte character divides
+// nothing: in a directory's name and in the executable's own.
+TEST(MakeRunPath, ACharacterEndingInByte5CIsNoBackslash) {
+    for (const char* character : backslash_trail_chars) {
+        std::string cp932;
+        ASSERT_TRUE(cp932_form(character, &cp932)) << character;
+        ASSERT_EQ(cp932[1], '\\') << character;
+        sim::reset();
+        make_run_path(("C:\\" + cp932 + "\\" + cp932).c_str());
+        EXPECT_EQ(std::string(run_path), "C:\\" + cp932 + "\\QXSET.ENV") << character;
     }
 }
 

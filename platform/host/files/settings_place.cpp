@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
 #include "platform/host/files/dos_view.hpp"
 #include "platform/host/files/drives.hpp"
 
@@ -108,7 +109,7 @@ bool short_dos_form(const std::string& directory, const char* name, char* out, u
     host += name;
     char dos[1024];
     if (!host_to_dos_path(host.c_str(), dos, sizeof dos)) return false;
-    const char* last = std::strrchr(dos, '\\');
+    const char* last = last_backslash(dos);
     std::size_t length = std::strlen(dos);
     if (!last || length >= run_path_size ||
         static_cast<std::size_t>(last + 1 - dos) + std::strlen(settings_name) >= run_path_size ||
@@ -175,7 +176,8 @@ bool settings_place_choose(const char* executable, const char* install_bindir, c
     if (!own) {
         // The directory exactly as the file services will find it.
         std::string settings = program_path;
-        settings.replace(settings.rfind('\\') + 1, std::string::npos, settings_name);
+        settings.replace(static_cast<std::size_t>(last_backslash(settings.c_str()) - settings.c_str()) + 1,
+                         std::string::npos, settings_name);
         DosLocation where;
         if (dos_locate(settings.c_str(), &where))
             private_directory = where.host.substr(0, where.host.rfind('/'));
