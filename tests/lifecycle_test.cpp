@@ -126,6 +126,49 @@ TEST_F(Lifecycle, ShortAndLongFilesAreTakenAsFarAsTheyGo) {
     EXPECT_EQ(read_host_file(settings), full);
 }
 
+// A file that was not taken whole is kept as QXSET.ENV.bad when F10 writes
+// the new one (an older .bad goes); a whole one leaves no .bad.
+TEST_F(Lifecycle, AFileNotTakenWholeIsKeptBesideTheNewOne) {
+    std::string full = sample_settings();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"empty", "", true},
+        {"short", full.substr(0, 1000), true},
+        {"one byte short", full.substr(0, 2531), true},
+        {"long", full + "x", true},
+        {"whole", full, false},
+    };
+    std::string bad = settings + ".bad";
+    for (const Case& c : cases) {
+        write_host_file(bad, "an older one");
+        write_host_file(settings, c.bytes);
+        run_to_f10();
+        EXPECT_EQ(read_host_file(settings).size(), 2532u) << c.name;
+        EXPECT_EQ(read_host_file(bad), c.kept ? c.bytes : "an older one") << c.name;
+        EXPECT_EQ(sim::output().find(write_error), std::string::npos) << c.name;
+        sim::reset();
+    }
+    // Taken whole on the next run: the .bad stays as it is.
+    write_host_file(settings, full.substr(0, 1000));
+    run_to_f10();
+    sim::reset();
+    run_to_f10();
+    EXPECT_EQ(read_host_file(bad), full.substr(0, 1000));
+}
+
+// When the old file cannot be kept, it is not replaced either.
+TEST_F(Lifecycle, AFileThatCannotBeKeptIsNotReplaced) {
+    ASSERT_EQ(mkdir((settings + ".bad").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((settings + ".bad/x").c_str(), 0755), 0);  // a directory not empty: no rename over it
+    write_host_file(settings, "cut");
+    run_to_f10();
+    EXPECT_EQ(read_host_file(settings), "cut");
+    EXPECT_NE(sim::output().find(write_error), std::string::npos);
+}
+
 TEST_F(Lifecycle, AReadOnlyFileIsLeftAloneWithTheMessageAfterTheRestore) {
     write_host_file(settings, "old contents");
     chmod(settings.c_str(), 0444);

@@ -363,21 +363,43 @@ int dos_create_replacement(const char* path) {
     return handle;
 }
 
-int dos_commit_replacement(int handle) {
+namespace {
+
+// Puts the new file in the place of the old one, which is first moved to its
+// name + `kept_suffix` when asked (and moved back should the new one not go in).
+bool put_in_place(const OpenFile& file, const char* kept_suffix) {
+    int at = file.directory;
+    const char* target = file.target.c_str();
+    std::string kept = kept_suffix ? file.target + kept_suffix : "";
+    struct stat old_file;
+    bool keeping = kept_suffix && fstatat(at, target, &old_file, AT_SYMLINK_NOFOLLOW) == 0;
+    if (keeping && renameat(at, target, at, kept.c_str()) != 0) return false;
+    if (fault_hit(FaultPoint::rename) || renameat(at, file.temp.c_str(), at, target) != 0) {
+        if (keeping) renameat(at, kept.c_str(), at, target);
+        return false;
+    }
+    return true;
+}
+
+int commit(int handle, const char* kept_suffix) {
     OpenFile* file = file_of(handle);
     if (!file || !file->replacement) return -1;
     bool ok = !file->failed;
     if (ok && (fault_hit(FaultPoint::flush) || fsync(file->fd) != 0)) ok = false;
     bool close_faulted = fault_hit(FaultPoint::close);
     if (close(file->fd) != 0 || close_faulted) ok = false;
-    if (ok && (fault_hit(FaultPoint::rename) ||
-               renameat(file->directory, file->temp.c_str(), file->directory, file->target.c_str()) != 0))
-        ok = false;
+    if (ok) ok = put_in_place(*file, kept_suffix);
     if (!ok) unlinkat(file->directory, file->temp.c_str(), 0);
     else sync_directory(file->directory);
     release(file);
     return ok ? 0 : -1;
 }
+
+}  // namespace
+
+int dos_commit_replacement(int handle) { return commit(handle, nullptr); }
+
+int dos_commit_replacement_keeping(int handle, const char* kept_suffix) { return commit(handle, kept_suffix); }
 
 void dos_discard_replacement(int handle) {
     OpenFile* file = file_of(handle);
