@@ -6,7 +6,8 @@
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
 # tmux and python3 for the end-to-end tests, mandoc and groff for the manual
 # pages' lint, dpkg-dev for the package's library dependencies, dialog and
-# x11-utils for the benchmark's references, a CUPS scheduler and client and
+# x11-utils for the benchmark's references, luit (x11-utils) with its character
+# set tables (xfonts-encodings) for the EUC-JP terminal test, a CUPS scheduler and client and
 # poppler tools for the spooling tests, and the Japanese locales that are not
 # UTF-8); ./test.sh and CI run this.
 set -euo pipefail
@@ -20,7 +21,7 @@ run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libf
               libcups2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
               fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3
-               mandoc groff-base dpkg-dev dialog x11-utils cups-daemon cups-client poppler-utils)
+               mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings cups-daemon cups-client poppler-utils)
 wanted=("${run_packages[@]}")
 [ "$mode" = run ] || wanted+=("${test_packages[@]}")
 need=()

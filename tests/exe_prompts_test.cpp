@@ -8,6 +8,8 @@
 #include "console/sjis_text.hpp"
 #include "app/main_screen.hpp"
 #include "exchange/exe_write.hpp"
+#include "platform/host/files/dos_names.hpp"
+#include "tests/support/backslash_trail.hpp"
 #include "tests/support/exe_fixture.hpp"
 #include "tests/support/key_script.hpp"
 #include "tests/support/program_run.hpp"
@@ -314,6 +316,37 @@ TEST_F(ExePrompts, ReadWriteBackStoreAndSave) {
     ASSERT_EQ(settings.size(), 2532u);
     EXPECT_EQ(std::memcmp(settings.data(), &block, sizeof block), 0);
     EXPECT_EQ(std::memcmp(settings.data() + 5 * 422, &block, sizeof block), 0);
+}
+
+// F2 with a directory whose name ends in a byte 0x5C typed at the prompt
+// writes the file in it, and the one in the parent stays as it was; F1 reads
+// from it.
+TEST_F(ExePrompts, AJapaneseDirectoryTypedAtThePromptsIsTheOneUsed) {
+    for (const char* character : backslash_trail_chars) {
+        std::string cp932;
+        ASSERT_TRUE(cp932_form(character, &cp932)) << character;
+        make_dir(character);
+        std::string parent = put_sample(odd_record());
+        put_sample(odd_record(), {}, std::string(character) + "/");
+        std::string typed_path = "D:\\" + cp932 + "\\QXW.EXE";
+        sim::reset();
+        current_options = builtin_options;
+        std::strcpy(target_path, "");
+        Script clear(std::strlen("QXW.EXE"), ScriptKey(key_backspace));  // the field opens with the path as it stands
+        push_script(Script{ScriptKey(key_f(2))} + clear + typed(typed_path.c_str()) + enter() + enter() +
+                    Script{ScriptKey(key_f(10))});
+        ASSERT_TRUE(run_program(dos_path_of(root + "/QXSET.EXE"))) << character;
+        EXPECT_EQ(file_bytes(), parent) << character << ": the file in D:\\ was changed";
+        std::string named = file_bytes(std::string(character) + "/QXW.EXE");
+        EXPECT_TRUE(block_at(named, block_offset(named, {}), builtin_options)) << character;
+
+        sim::reset();
+        push_script(Script{ScriptKey(key_f(1))} + typed(("D:\\" + cp932 + "\\").c_str()) + enter() +
+                    Script{ScriptKey(key_f(10))});
+        ASSERT_TRUE(run_program(dos_path_of(root + "/QXSET.EXE"))) << character;
+        EXPECT_EQ(std::string(target_path), typed_path) << character;
+        std::remove(host("QXSET.ENV").c_str());
+    }
 }
 
 TEST_F(ExePrompts, TheTargetLineShowsTheVersionAndPathAfterF1) {
