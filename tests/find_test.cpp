@@ -223,6 +223,28 @@ TEST_F(Find, PatternsAndPlaces) {
     EXPECT_NE(dos_find_next(&data), 0);
 }
 
+TEST_F(Find, ADirectoryStepPassesOverTheFiles) {
+    make_dir("ZDIR");
+    ASSERT_EQ(symlink("DOCS", host("LINKDIR").c_str()), 0);  // a link counts as what it leads to
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("*.*", dos_attr_directory, &data), 0);
+    EXPECT_STREQ(data.name, "A.B");
+    std::vector<std::string> seen;
+    while (dos_find_next_directory(&data) == 0) seen.push_back(data.name);
+    EXPECT_EQ(seen, (std::vector<std::string>{"DOCS", "LINKDIR", "ZDIR"}));
+    EXPECT_NE(dos_find_next(&data), 0);
+}
+
+TEST_F(Find, AnEntryGoneBeforeItsStepIsLeftOut) {
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("*.*", 0, &data), 0);
+    EXPECT_STREQ(data.name, "A.B");
+    ASSERT_EQ(unlink(host("ALPHA.TXT").c_str()), 0);
+    ASSERT_EQ(dos_find_next(&data), 0);
+    EXPECT_STREQ(data.name, "BETA.TXT");
+    EXPECT_EQ(data.size, 1);  // read at its step
+}
+
 TEST_F(Find, AnEmptyRootGivesNothing) {
     TempDir empty;
     dos_map_drive('E', empty.path.c_str());
