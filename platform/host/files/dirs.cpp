@@ -97,8 +97,12 @@ struct Search {
     std::vector<Found> front;  // "." and "..", their status read at once
     std::size_t front_next = 0;
     NameBlock names;
-    std::vector<NameSlot> entries;  // those taken, in the order handed out
-    std::size_t next = 0;
+    // Those taken, in two runs each in listed order: [0, split) and the rest;
+    // a step hands out the lower of the two next ones.
+    std::vector<NameSlot> entries;
+    std::size_t split = 0;
+    std::size_t next_first = 0;
+    std::size_t next_second = 0;
     int directory = -1;
     Writer writer;
     int mask = 0;
@@ -112,7 +116,7 @@ void end_search() {
     search.front_next = 0;
     search.names.release();
     std::vector<NameSlot>().swap(search.entries);
-    search.next = 0;
+    search.split = search.next_first = search.next_second = 0;
     search.read_error = false;
 }
 
@@ -243,8 +247,13 @@ bool next_found(bool directories_only, Found* found) {
         *found = search.front[search.front_next++];
         return true;
     }
-    while (search.next < search.entries.size()) {
-        const NameSlot& slot = search.entries[search.next++];
+    for (;;) {
+        bool first_left = search.next_first < search.split;
+        bool second_left = search.next_second < search.entries.size();
+        if (!first_left && !second_left) return false;
+        bool take_first = first_left && (!second_left || listed_before(search.entries[search.next_first],
+                                                                        search.entries[search.next_second]));
+        const NameSlot& slot = search.entries[take_first ? search.next_first++ : search.next_second++];
         if (directories_only && search.names.kind_at(slot.host) != class_directory) continue;
         char name[sizeof slot.listed + 1] = {};
         std::memcpy(name, slot.listed, sizeof slot.listed);
@@ -253,7 +262,6 @@ bool next_found(bool directories_only, Found* found) {
         if (directories_only && !(found->data.attrib & dos_attr_directory)) continue;
         return true;
     }
-    return false;
 }
 
 int step(bool directories_only, DosFindData* result) {
@@ -331,7 +339,7 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
         search.entries[i].host = static_cast<std::uint32_t>(at);
         at += std::strlen(block + at) + 2;
     }
-    assign_listed_names(block, search.entries.data(), count);
+    std::size_t split = assign_listed_names(block, search.entries.data(), count);
     bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
     auto left_out = [&](const NameSlot& slot) {
         if (slot.listed[0] == '\0' || !wanted(attrib_of(search.names.kind_at(slot.host)), attrib)) return true;
@@ -340,12 +348,14 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
         std::memcpy(listed, slot.listed, sizeof slot.listed);
         return !matches(wildcard, listed);
     };
-    search.entries.erase(std::remove_if(search.entries.begin(), search.entries.end(), left_out), search.entries.end());
-    // Listed names are held in upper case, so their byte order is the order
-    // without regard to case.
-    std::sort(search.entries.begin(), search.entries.end(), [](const NameSlot& a, const NameSlot& b) {
-        return std::memcmp(a.listed, b.listed, sizeof a.listed) < 0;
-    });
+    // Each run stays in listed order, which is the order without regard to case.
+    auto first = search.entries.begin();
+    auto first_end = std::remove_if(first, first + static_cast<std::ptrdiff_t>(split), left_out);
+    auto second_end = std::remove_if(first + static_cast<std::ptrdiff_t>(split), search.entries.end(), left_out);
+    auto taken_end = std::move(first + static_cast<std::ptrdiff_t>(split), second_end, first_end);
+    search.split = static_cast<std::size_t>(first_end - first);
+    search.next_second = search.split;
+    search.entries.erase(taken_end, search.entries.end());
 
     search.writer = writer_of(directory);
     if (!where.at_root && every_name) {

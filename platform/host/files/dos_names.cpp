@@ -8,7 +8,6 @@
 // numbers out).
 #include "platform/host/files/dos_names.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/cp932_lookup.hpp"
@@ -67,7 +66,21 @@ bool put_code(int code, char* out, std::size_t& at, std::size_t limit) {
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-bool refused_by_dos(char32_t c) { return c < 0x80 && std::strchr("\"*+,/:;<=>?[\\]|", static_cast<int>(c)); }
+// The ASCII characters DOS refuses in a name: "*+,/:;<=>?[\]|
+constexpr bool refused_ascii(unsigned char c) {
+    for (char r : "\"*+,/:;<=>?[\\]|")
+        if (r != '\0' && c == static_cast<unsigned char>(r)) return true;
+    return false;
+}
+struct RefusedTable {
+    bool refused[128];
+    constexpr RefusedTable() : refused() {
+        for (unsigned c = 0; c < 128; ++c) refused[c] = refused_ascii(static_cast<unsigned char>(c));
+    }
+};
+constexpr RefusedTable refused_table;
+
+bool refused_by_dos(char32_t c) { return c < 0x80 && refused_table.refused[c]; }
 
 char32_t upper(char32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 0xFF41 && c <= 0xFF5A) || (c >= 0x0430 && c <= 0x044F)) return c - 0x20;
@@ -91,7 +104,8 @@ int alias_code(char32_t c) {
 void put_alias_part(const char* host_name, std::size_t from, std::size_t to, char* out, std::size_t limit) {
     std::size_t at = 0;
     for (std::size_t i = from; i < to;) {
-        int code = alias_code(next_code_point(host_name, to, i));
+        auto byte = static_cast<unsigned char>(host_name[i]);
+        int code = byte < 0x80 ? (++i, alias_code(byte)) : alias_code(next_code_point(host_name, to, i));
         if (code >= 0 && !put_code(code, out, at, limit)) return;
     }
 }
@@ -114,10 +128,17 @@ bool cp932_form(const std::string& host_name, std::string* cp932) {
 }
 
 bool short_form(const char* host_name, char out[12]) {
-    // Nothing longer than 12 bytes in CP932 fits, so the conversion stops there.
+    // Nothing longer than 12 bytes in CP932 fits, so the conversion stops
+    // there; and ASCII is itself, so more than 12 ASCII bytes, or one DOS
+    // refuses, settle it at once.
+    std::size_t size = 0, ascii = 0;
+    for (; host_name[size] != '\0'; ++size) {
+        auto byte = static_cast<unsigned char>(host_name[size]);
+        if (byte >= 0x80) continue;
+        if (++ascii > 12 || byte <= 0x20 || refused_by_dos(byte)) return false;
+    }
     char form[13] = {};
     std::size_t at = 0;
-    std::size_t size = std::strlen(host_name);
     for (std::size_t i = 0; i < size;) {
         int code = code_of(upper(next_code_point(host_name, size, i)));
         if (code < 0 || !put_code(code, form, at, 12)) return false;
@@ -146,8 +167,15 @@ AliasBasis alias_basis(const char* host_name) {
 }
 
 void alias_of(const AliasBasis& basis, unsigned number, char out[12]) {
+    // "~" and the number's digits.
     char tail[12];
-    int tail_length = std::snprintf(tail, sizeof tail, "~%u", number < max_alias_number ? number : max_alias_number);
+    int tail_length = 0;
+    char digits[10];
+    int digit_count = 0;
+    for (unsigned n = number < max_alias_number ? number : max_alias_number; digit_count == 0 || n > 0; n /= 10)
+        digits[digit_count++] = static_cast<char>('0' + n % 10);
+    tail[tail_length++] = '~';
+    while (digit_count > 0) tail[tail_length++] = digits[--digit_count];
     std::size_t room = 8 - static_cast<std::size_t>(tail_length);
     // The base cut to the room left, never through a double-byte character.
     std::size_t base = 0;
@@ -179,7 +207,7 @@ bool fits_8_3(const std::string& name) {
         }
         if (c <= 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c > 0xFC) return false;
         if (c >= 'a' && c <= 'z') return false;  // DOS holds names in upper case
-        if (std::strchr("\"*+,/:;<=>?[\\]|", c)) return false;
+        if (refused_by_dos(c)) return false;
         if (c != '.') continue;
         if (dot != std::string::npos) return false;
         dot = i;

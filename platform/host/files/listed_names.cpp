@@ -49,9 +49,26 @@ struct BasisCount {
     std::uint32_t next;  // the lowest number not yet tried
 };
 
-}  // namespace
+bool same_listed(const NameSlot& a, const NameSlot& b) { return !listed_before(a, b) && !listed_before(b, a); }
 
-void assign_listed_names(const char* block, NameSlot* slots, std::size_t count) {
+// Sorts by listed name, the comparison inlined.
+void sort_listed(NameSlot* from, NameSlot* to) {
+    std::sort(from, to, [](const NameSlot& a, const NameSlot& b) { return listed_before(a, b); });
+}
+
+// Bases held in slots' listed names, compared as their bytes.
+int compare_bases(const NameSlot& a, const NameSlot& b) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.listed, 8);
+    std::memcpy(&y, b.listed, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    static_assert(sizeof(AliasBasis) == 9);
+    return static_cast<unsigned char>(a.listed[8]) - static_cast<unsigned char>(b.listed[8]);
+}
+
+// The rule as it stands: every name in host byte order, against every name
+// handed out before it, in two open-addressed tables.
+void number_in_host_order(const char* block, NameSlot* slots, std::size_t count) {
     auto host = [&](std::uint32_t i) { return block + slots[i].host; };
     NumberTable taken(count);  // slots by the name they are listed under
     auto taken_cell = [&](std::uint32_t i) -> std::uint32_t& {
@@ -109,6 +126,93 @@ void assign_listed_names(const char* block, NameSlot* slots, std::size_t count) 
     }
 }
 
+// The listed names with the numbers counted per basis, in sorting passes over
+// the slots alone, which end as two sorted runs: the aliases, then the short
+// forms (`split` is where the second begins). Aliases of different bases can come
+// out alike only when their bases agree as far as their cut ("ABCDEF" and
+// "ABCDEG" both give ABCDE~10); then false, and the rule must be applied as it
+// stands. Otherwise the names are those of the rule: an alias numbered so
+// meets no alias of another basis, so the host order across bases never
+// comes into it.
+bool number_per_basis(const char* block, NameSlot* slots, std::size_t count, std::size_t* split) {
+    auto host = [&](const NameSlot& slot) { return block + slot.host; };
+    NameSlot* end = slots + count;
+    for (NameSlot* slot = slots; slot < end; ++slot)
+        if (!short_form(host(*slot), slot->listed)) std::memset(slot->listed, 0, sizeof slot->listed);
+    // Those without a short form first, the short forms behind them in
+    // order. Of names with one short form the first in host byte order keeps
+    // it; the others join those without.
+    auto without = [](const NameSlot& slot) { return slot.listed[0] == '\0'; };
+    NameSlot* short_forms = std::partition(slots, end, without);
+    sort_listed(short_forms, end);
+    bool twins = false;
+    for (NameSlot* run = short_forms; run < end;) {
+        NameSlot* run_end = run + 1;
+        while (run_end < end && same_listed(*run_end, *run)) ++run_end;
+        if (run_end - run > 1) {
+            NameSlot* keeper = run;
+            for (NameSlot* slot = run + 1; slot < run_end; ++slot)
+                if (std::strcmp(host(*slot), host(*keeper)) < 0) keeper = slot;
+            for (NameSlot* slot = run; slot < run_end; ++slot)
+                if (slot != keeper) std::memset(slot->listed, 0, sizeof slot->listed);
+            twins = true;
+        }
+        run = run_end;
+    }
+    if (twins) {
+        short_forms = std::partition(short_forms, end, without);
+        sort_listed(short_forms, end);
+    }
+
+    // Each basis in turn, its names in host byte order, held for the while in
+    // the slots' own listed names.
+    static_assert(sizeof(AliasBasis) <= sizeof(NameSlot::listed));
+    for (NameSlot* slot = slots; slot < short_forms; ++slot) {
+        AliasBasis basis = alias_basis(host(*slot));
+        std::memcpy(slot->listed, &basis, sizeof basis);
+    }
+    std::sort(slots, short_forms, [&](const NameSlot& a, const NameSlot& b) {
+        int order = compare_bases(a, b);
+        return order != 0 ? order < 0 : std::strcmp(host(a), host(b)) < 0;
+    });
+    NameSlot group{};  // the basis of the names being numbered
+    AliasBasis basis{};
+    unsigned number = 1;
+    for (NameSlot* slot = slots; slot < short_forms; ++slot) {
+        if (slot == slots || compare_bases(*slot, group) != 0) {
+            group = *slot;
+            std::memcpy(&basis, slot->listed, sizeof basis);
+            number = 1;
+        }
+        // The lowest number whose alias is no short form of the directory.
+        std::memset(slot->listed, 0, sizeof slot->listed);
+        while (number <= max_alias_number) {
+            NameSlot alias{};
+            alias_of(basis, number++, alias.listed);
+            if (!std::binary_search(short_forms, end, alias,
+                                    [](const NameSlot& a, const NameSlot& b) { return listed_before(a, b); })) {
+                std::memcpy(slot->listed, alias.listed, sizeof alias.listed);
+                break;
+            }
+        }
+    }
+    sort_listed(slots, short_forms);
+    for (NameSlot* slot = slots; slot + 1 < short_forms; ++slot)
+        if (slot->listed[0] != '\0' && same_listed(slot[0], slot[1])) return false;
+    *split = static_cast<std::size_t>(short_forms - slots);
+    return true;
+}
+
+}  // namespace
+
+std::size_t assign_listed_names(const char* block, NameSlot* slots, std::size_t count) {
+    std::size_t split = 0;
+    if (number_per_basis(block, slots, count, &split)) return split;
+    number_in_host_order(block, slots, count);
+    sort_listed(slots, slots + count);
+    return count;
+}
+
 std::vector<std::string> listed_names(const std::vector<std::string>& host_names) {
     std::string block;
     std::vector<NameSlot> slots(host_names.size());
@@ -117,10 +221,14 @@ std::vector<std::string> listed_names(const std::vector<std::string>& host_names
         block += host_names[i];
         block += '\0';
     }
+    std::vector<std::uint32_t> starts(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) starts[i] = slots[i].host;
     assign_listed_names(block.data(), slots.data(), slots.size());
-    std::vector<std::string> listed;
-    listed.reserve(slots.size());
-    for (const NameSlot& slot : slots) listed.emplace_back(slot.listed, strnlen(slot.listed, sizeof slot.listed));
+    std::vector<std::string> listed(slots.size());
+    for (const NameSlot& slot : slots) {
+        std::size_t i = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), slot.host) - starts.begin());
+        listed[i].assign(slot.listed, strnlen(slot.listed, sizeof slot.listed));
+    }
     return listed;
 }
 

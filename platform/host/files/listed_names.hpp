@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,25 @@ struct NameSlot {
 // order has the same one (`SAME` keeps it before `Same`); else an alias, the
 // lowest number for its basis that no other entry is listed under, handed out
 // in host byte order of the names. The result depends on the set of names
-// alone, not on their order. Work and memory are linear in the names.
-void assign_listed_names(const char* block, NameSlot* slots, std::size_t count);
+// alone, not on their order. The slots come back as two runs, each sorted by
+// listed name (an empty one, for a name past the last alias number, first),
+// split where the result says; the work is a few sorts of the slots, and
+// beyond the slots no memory grows with the names but where aliases of
+// different bases would meet.
+std::size_t assign_listed_names(const char* block, NameSlot* slots, std::size_t count);
+// The order of listed names: byte order, which for names held in upper case
+// is the order without regard to case.
+inline bool listed_before(const NameSlot& a, const NameSlot& b) {
+    // Big-endian loads compare as the bytes do, unsigned.
+    std::uint64_t x, y;
+    std::memcpy(&x, a.listed, 8);
+    std::memcpy(&y, b.listed, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+    std::uint32_t u, v;
+    std::memcpy(&u, a.listed + 8, 4);
+    std::memcpy(&v, b.listed + 8, 4);
+    return __builtin_bswap32(u) < __builtin_bswap32(v);
+}
 
 // The same for names given one by one: the listed name of each.
 std::vector<std::string> listed_names(const std::vector<std::string>& host_names);
