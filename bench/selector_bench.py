@@ -14,7 +14,9 @@ thousand), beside `ls -f DIR | wc -l` on the same directory.
 
 Each figure is the median of RUNS runs, with the lowest and highest beside it.
 
-    selector_bench.py QXSET    (prints a Markdown table)
+    selector_bench.py QXSET [--results bench/RESULTS.md]
+        (prints a Markdown table; with --results also puts it into that
+        file's section for it)
 """
 import os
 import select
@@ -152,12 +154,42 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("| entries | F6: the selector open | `ls -f \\| wc -l` | F6 against `ls` | a page (PgUp) | peak RSS |")
-    print("|---|---|---|---|---|---|")
+    table = [f"On {machine()}, the directories on {file_system(tempfile.gettempdir())}; "
+             f"medians of {RUNS} runs (lowest-highest).", "",
+             "| entries | F6: the selector open | `ls -f \\| wc -l` | F6 against `ls` | a page (PgUp) | peak RSS |",
+             "|---|---|---|---|---|---|"]
     for size, f6_runs, ls_runs, page_runs, peak in rows:
         ratio = statistics.median(f6_runs) / statistics.median(ls_runs)
-        print(f"| {size:,} | {spread(f6_runs)} | {spread(ls_runs)} | x{ratio:.2f} | {spread(page_runs)} | "
-              f"{peak / 1024:.1f} MiB |")
+        table.append(f"| {size:,} | {spread(f6_runs)} | {spread(ls_runs)} | x{ratio:.2f} | {spread(page_runs)} | "
+                     f"{peak / 1024:.1f} MiB |")
+    print("\n".join(table))
+    if len(sys.argv) > 3 and sys.argv[2] == "--results":
+        write_results(sys.argv[3], table)
+
+
+def machine():
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            return f"{line.split(':', 1)[1].strip()} ({os.cpu_count()} processors)"
+    return "this machine"
+
+
+def file_system(path):
+    out = subprocess.run(["df", "--output=fstype", path], capture_output=True, text=True)
+    lines = out.stdout.split()
+    return lines[-1] if out.returncode == 0 and len(lines) > 1 else "an unknown file system"
+
+
+def write_results(path, table):
+    """Puts the table between the markers of its section in `path`."""
+    start, end = "<!-- selector_bench.py: from here -->", "<!-- selector_bench.py: to here -->"
+    text = open(path, encoding="utf-8").read()
+    if start not in text or end not in text:
+        raise RuntimeError(f"{path} has no section for the table")
+    head, rest = text.split(start, 1)
+    tail = rest.split(end, 1)[1]
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(head + start + "\n" + "\n".join(table) + "\n" + end + tail)
 
 
 if __name__ == "__main__":
