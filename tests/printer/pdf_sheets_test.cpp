@@ -26,9 +26,10 @@ bool write_pdf(const std::string& path, const OptionBlock& options, const std::v
                std::string& error) {
     PdfSheets sheets;
     FontSet fonts;
-    bool ok = sheets_open(sheets, fonts, options, path.c_str(), error);
+    const CheckedOptions checked = check_options(options);
+    bool ok = sheets_open(sheets, fonts, checked, path.c_str(), error);
     for (std::size_t i = 0; ok && i < faces.size(); ++i) {
-        ok = sheets_face(sheets, options, faces[i].first, faces[i].second, error);
+        ok = sheets_face(sheets, checked, faces[i].first, faces[i].second, error);
         if (!ok) sheets_abandon(sheets);
     }
     if (ok) ok = sheets_close(sheets, error);
@@ -386,9 +387,14 @@ TEST(PdfSheets, UnwritableDirectoryGivesTheReason) {
         << error;
 }
 
+// Margins the form allows can still leave no room: an A5 booklet's upright
+// half is 105 mm wide.
 TEST(PdfSheets, MarginsThatLeaveNoRoomAreRefused) {
     OptionBlock options = plain_options();
-    options.left_margin = 200;
+    options.paper_size = 1;
+    options.columns = 0;
+    options.left_margin = 50;
+    options.right_margin = 50;
     ScratchDir dir;
     LogicalPage page = page_of(sample);
     std::string error;

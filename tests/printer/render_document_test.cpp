@@ -41,7 +41,7 @@ OptionBlock document_options() {
 bool render(const std::vector<const SourceText*>& files, const OptionBlock& options, unsigned copies,
             const std::string& pdf, RenderReport& report, std::string& error, const RenderProgress& progress = {}) {
     FontSet fonts;
-    bool ok = render_document(files, options, copies, 0, pdf.c_str(), progress, fonts, report, error);
+    bool ok = render_document(files, check_options(options), copies, 0, pdf.c_str(), progress, fonts, report, error);
     fonts_close(fonts);
     return ok;
 }
