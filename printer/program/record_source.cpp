@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/form_rules.hpp"
 #include "app/option_block_builtin.hpp"
 #include "printer/program/version.hpp"
 
@@ -142,34 +143,27 @@ bool parse_value(const char* digits, unsigned long& value) {
     return true;
 }
 
-struct OverrideRule {
+// The override letters and the words they set; each is held to the word's
+// form rule.
+struct OverrideLetter {
     char letter;
     std::size_t offset;
-    unsigned highest;
-    const char* member;
 };
 
-constexpr OverrideRule override_rules[] = {
-    {'B', offsetof(OptionBlock, end_beep_length), 9999, "end_beep_length"},
-    {'D', offsetof(OptionBlock, date_separator), 1, "date_separator"},
-    {'E', offsetof(OptionBlock, paper_size), 3, "paper_size"},
-    {'H', offsetof(OptionBlock, heading_print), 1, "heading_print"},
-    {'I', offsetof(OptionBlock, columns), 5, "columns"},
-    {'J', offsetof(OptionBlock, ank_font), 1, "ank_font"},
-    {'K', offsetof(OptionBlock, kinsoku), 3, "kinsoku"},
-    {'N', offsetof(OptionBlock, line_number_print), 1, "line_number_print"},
-    {'O', offsetof(OptionBlock, odd_even_split), 1, "odd_even_split"},
-    {'Q', offsetof(OptionBlock, delimiter_print), 1, "delimiter_print"},
-    {'V', offsetof(OptionBlock, line_number_update), 1, "line_number_update"},
-    {'W', offsetof(OptionBlock, control_code_mode), 1, "control_code_mode"},
-    {'Z', offsetof(OptionBlock, form_feed_mode), 1, "form_feed_mode"},
-    {'@', offsetof(OptionBlock, continuous_print), 1, "continuous_print"},
+constexpr OverrideLetter override_letters[] = {
+    {'B', offsetof(OptionBlock, end_beep_length)},   {'D', offsetof(OptionBlock, date_separator)},
+    {'E', offsetof(OptionBlock, paper_size)},        {'H', offsetof(OptionBlock, heading_print)},
+    {'I', offsetof(OptionBlock, columns)},           {'J', offsetof(OptionBlock, ank_font)},
+    {'K', offsetof(OptionBlock, kinsoku)},           {'N', offsetof(OptionBlock, line_number_print)},
+    {'O', offsetof(OptionBlock, odd_even_split)},    {'Q', offsetof(OptionBlock, delimiter_print)},
+    {'V', offsetof(OptionBlock, line_number_update)}, {'W', offsetof(OptionBlock, control_code_mode)},
+    {'Z', offsetof(OptionBlock, form_feed_mode)},    {'@', offsetof(OptionBlock, continuous_print)},
 };
 
-const OverrideRule* rule_for(char letter) {
+const FormRule* rule_for(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    for (const OverrideRule& rule : override_rules)
-        if (rule.letter == letter) return &rule;
+    for (const OverrideLetter& o : override_letters)
+        if (o.letter == letter) return form_rule_at(o.offset);
     return nullptr;
 }
 
@@ -242,17 +236,17 @@ bool is_override(const char* arg) {
 }
 
 bool apply_override(const char* arg, OptionBlock& options, std::string& error) {
-    const OverrideRule* rule = arg[0] == '/' && arg[1] ? rule_for(arg[1]) : nullptr;
+    const FormRule* rule = arg[0] == '/' && arg[1] ? rule_for(arg[1]) : nullptr;
     unsigned long value = 0;
     if (!rule || !parse_value(arg + 2, value)) {
         error = std::string("unknown override ") + arg;
         return false;
     }
-    if (value > rule->highest) {
-        error = std::string(arg) + ": " + rule->member + " takes 0 to " + std::to_string(rule->highest);
+    if (value < rule->low || value > rule->high) {
+        error = std::string(arg) + ": " + rule->member + " takes " + std::to_string(rule->low) + " to " +
+                std::to_string(rule->high);
         return false;
     }
-    auto word = static_cast<std::uint16_t>(value);
-    std::memcpy(reinterpret_cast<unsigned char*>(&options) + rule->offset, &word, sizeof word);
+    set_record_word(options, rule->offset, static_cast<std::uint16_t>(value));
     return true;
 }

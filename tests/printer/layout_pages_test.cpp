@@ -196,12 +196,14 @@ TEST(Layout, AnyRecordValuesClamped) {
     c = check_options(o).record();
     EXPECT_EQ(c.chars_per_line, 500);
     EXPECT_EQ(c.slant_angle, 60);
-    for (auto [given, read] : {std::pair{100, 120}, {250, 240}, {280, 300}, {400, 360}, {300, 300}, {0, 0}}) {
+    for (auto [given, read] : {std::pair{100, 120}, {90, 120}, {250, 240}, {270, 300}, {280, 300}, {400, 360}, {300, 300}, {0, 0}}) {
         o.slant_angle = static_cast<std::uint16_t>(given);
         EXPECT_EQ(check_options(o)->slant_angle, read) << given;
     }
     EXPECT_EQ(c.first_page_number, 1);
     EXPECT_EQ(c.headings[2].position, 3);
+    o.paper_size = 7;
+    EXPECT_EQ(check_options(o)->paper_size, 3);  // A3, for the grid and the spooler alike
 }
 
 // The order of pages on the sheets.

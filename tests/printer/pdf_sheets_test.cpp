@@ -63,6 +63,7 @@ TEST(PdfSheets, SheetSizePerPaperAndOrientation) {
         {1, 0, "419.528 x 595.276 pts"}, {1, 1, "595.276 x 419.528 pts"},
         {2, 0, "515.906 x 728.504 pts"},      {2, 1, "728.504 x 515.906 pts"},
         {3, 0, "841.89 x 1190.55 pts"},  {3, 1, "1190.55 x 841.89 pts"},
+        {7, 0, "841.89 x 1190.55 pts"},  // beyond the choices: the last, A3
     };
     ScratchDir dir;
     LogicalPage page = page_of(sample);
