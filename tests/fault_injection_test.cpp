@@ -20,7 +20,7 @@
 #include "app/option_block.hpp"
 #include "console/sjis_text.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/key_words.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/program_run.hpp"

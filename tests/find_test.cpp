@@ -15,7 +15,7 @@
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/drive_fixture.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/lifecycle.hpp"
 #include "app/option_block.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/sim_test.hpp"

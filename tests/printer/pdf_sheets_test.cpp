@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "printer/program/output_faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "printer/render/pdf_sheets.hpp"
 #include "tests/printer/command_output.hpp"
 #include "tests/printer/pdf_readback.hpp"
@@ -354,10 +354,10 @@ TEST(PdfSheets, AFailingWriteLeavesTheOldFileAndNoTemporary) {
     };
     int writes = 0;
     for (int nth = 1; nth < 1000; ++nth) {
-        output_fault_arm(OutputFault::write, nth);
+        fault_arm(FaultPoint::write, nth);
         std::string error;
         bool ok = write_pdf(pdf, options, {{&page, nullptr}, {&page, nullptr}}, error);
-        output_fault_clear();
+        fault_clear();
         if (ok) {
             writes = nth;
             break;
@@ -368,12 +368,12 @@ TEST(PdfSheets, AFailingWriteLeavesTheOldFileAndNoTemporary) {
     }
     EXPECT_GT(writes, 2);
     EXPECT_EQ(contents().substr(0, 5), "%PDF-");
-    for (OutputFault point : {OutputFault::sync, OutputFault::rename}) {
+    for (FaultPoint point : {FaultPoint::sync, FaultPoint::rename}) {
         { std::ofstream(pdf) << "old contents"; }
-        output_fault_arm(point, 1);
+        fault_arm(point, 1);
         std::string error;
         EXPECT_FALSE(write_pdf(pdf, options, {{&page, nullptr}}, error));
-        output_fault_clear();
+        fault_clear();
         EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
         EXPECT_EQ(contents(), "old contents");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});

@@ -16,7 +16,7 @@
 #include <iterator>
 
 #include "printer/render/document.hpp"
-#include "printer/program/output_faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/printer/layout_support.hpp"
 #include "tests/printer/page_fixture.hpp"
 #include "tests/printer/pdf_readback.hpp"
@@ -171,9 +171,9 @@ TEST(RenderDocument, AFullDiskLeavesNoFileBehind) {
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), error;
     RenderReport report;
-    output_fault_arm(OutputFault::write, 3);
+    fault_arm(FaultPoint::write, 3);
     EXPECT_FALSE(render({&text}, document_options(), 1, pdf, report, error));
-    output_fault_clear();
+    fault_clear();
     EXPECT_EQ(error, pdf + ": write error: No space left on device");
     EXPECT_TRUE(dir.names().empty());
 }

@@ -12,7 +12,7 @@
 
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/sim_test.hpp"
 
 class DriveFixture : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "launcher/directory.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/sim_test.hpp"
 

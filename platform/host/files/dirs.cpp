@@ -20,7 +20,7 @@
 
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/dos_view.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 
 namespace {
 
