@@ -221,8 +221,8 @@ TEST_F(Find, PatternsAndPlaces) {
 }
 
 TEST_F(Find, AnEmptyRootGivesNothing) {
-    TempDir empty;
-    dos_map_drive('E', empty.path.c_str());
+    ScratchDir empty;
+    dos_map_drive('E', empty.path().c_str());
     DosFindData data{};
     EXPECT_NE(dos_find_first("E:\\*.*", dos_attr_directory, &data), 0);
 }

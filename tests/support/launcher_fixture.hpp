@@ -17,14 +17,14 @@
 #include "tests/support/sim_test.hpp"
 
 struct LauncherDrive {
-    TempDir dir;
+    ScratchDir dir;
     std::string saved_cwd;
     std::string dir_root;  // the real path of the directory, D:'s root
 
     LauncherDrive() {
         char here[PATH_MAX];
         if (getcwd(here, sizeof here)) saved_cwd = here;
-        if (char* real = realpath(dir.path.c_str(), nullptr)) {
+        if (char* real = realpath(dir.path().c_str(), nullptr)) {
             dir_root = real;
             free(real);
         }
