@@ -1,7 +1,8 @@
 // The byte classes of CP932 text: the lead byte that starts a double-byte
 // character, the bytes that may follow it as its second half, and the
 // single-byte katakana; and the last backslash of a DOS path, which is never
-// the second half of a character (表 is 0x95 0x5C).
+// the second half of a character (表 is 0x95 0x5C). Shared by the console,
+// the host services and the print program's decoder.
 #pragma once
 
 inline bool is_cp932_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }

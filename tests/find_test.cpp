@@ -16,7 +16,7 @@
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/listed_names.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/drive_fixture.hpp"
 
 namespace {
@@ -246,8 +246,8 @@ TEST_F(Find, AnEntryGoneBeforeItsStepIsLeftOut) {
 }
 
 TEST_F(Find, AnEmptyRootGivesNothing) {
-    TempDir empty;
-    dos_map_drive('E', empty.path.c_str());
+    ScratchDir empty;
+    dos_map_drive('E', empty.path().c_str());
     DosFindData data{};
     EXPECT_NE(dos_find_first("E:\\*.*", dos_attr_directory, &data), 0);
 }

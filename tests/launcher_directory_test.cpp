@@ -268,7 +268,7 @@ TEST(RefreshCwd, ReadsThePathAndTheDrive) {
     LauncherDrive::start_in("D:\\DOCS");
     EXPECT_STREQ(cwd_path, "D:\\DOCS");
     EXPECT_EQ(drive_index, 3);
-    dos_map_drive('J', d.dir.path.c_str());
+    dos_map_drive('J', d.dir.path().c_str());
     dos_select_drive(10);
     refresh_cwd();
     EXPECT_STREQ(cwd_path, "J:\\");

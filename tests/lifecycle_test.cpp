@@ -12,7 +12,7 @@
 #include "app/option_block.hpp"
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/backslash_trail.hpp"
 #include "tests/support/program_run.hpp"
@@ -41,7 +41,7 @@ std::string sample_settings() {
 
 class Lifecycle : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     std::string settings = dir.file("QXSET.ENV");
 
     void SetUp() override { sim::reset(); }
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(run_program(dos_path_of(dir.file("QXSET.EXE"))));
     }
     bool leftovers() const {
-        for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             if (e.path().filename() != "QXSET.ENV") return true;
         return false;
     }
@@ -202,7 +202,7 @@ TEST_F(Lifecycle, ADirectoryOfThatNameCountsAsMissing) {
 TEST_F(Lifecycle, TheSettingsFileLivesNextToTheExecutableOnItsDrive) {
     std::filesystem::create_directory(dir.file("TOOLS"));
     write_host_file(dir.file("TOOLS/QXSET.ENV"), sample_settings());
-    dos_map_drive('D', dir.path.c_str());
+    dos_map_drive('D', dir.path().c_str());
     sim::push_key(key_f(10));
     ASSERT_TRUE(run_program("D:\\TOOLS\\QXSET.EXE"));
     EXPECT_STREQ(run_path, "D:\\TOOLS\\QXSET.ENV");

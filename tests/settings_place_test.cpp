@@ -52,7 +52,7 @@ void make_far(const std::string& base, const std::vector<std::string>& parts) {
 
 class SettingsPlace : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     std::string config = dir.file("config");
     std::string cwd_before = std::filesystem::current_path();
 
@@ -71,7 +71,7 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
         settings_place_reset();
         dos_reset_drives();
-        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add);
     }
     // Chooses the place for the executable and runs the program to F10 with
@@ -107,14 +107,14 @@ TEST_F(SettingsPlace, BesideTheExecutableWhateverItsPath) {
         {"an odd executable name", {"app2"}, "q\\x\x01"},
     };
     for (const Case& c : cases) {
-        std::string directory = dir.path;
+        std::string directory = dir.path();
         for (const std::string& part : c.parts) directory += "/" + part;
         std::string executable = directory + "/" + c.executable;
         if (!*c.executable) executable += std::string(522 - executable.size(), 'g');
         if (c.name == std::string("522 bytes")) {
             ASSERT_EQ(executable.size(), 522u);
         }
-        make_far(dir.path, c.parts);
+        make_far(dir.path(), c.parts);
         std::string program = run_as(executable);
         EXPECT_EQ(read_far(directory, "QXSET.ENV").size(), 2532u) << c.name << ": " << program;
         std::string parent = directory.substr(0, directory.rfind('/'));

@@ -27,7 +27,7 @@
 #include "platform/dos_dirs.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tools/sample_exe_image.hpp"
 

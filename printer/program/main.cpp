@@ -208,7 +208,7 @@ RenderProgress progress_on_terminal(Passes& passes) {
 // PDF (the first pass, then, once the user has turned the stack over, the
 // second): false with the reason in `message`.
 bool spool_passes(const std::string& destination, const std::string& pdf, const Document& doc,
-                  const OptionBlock& options, const Passes& passes, unsigned faces, std::string& message) {
+                  const CheckedOptions& options, const Passes& passes, unsigned faces, std::string& message) {
     if (passes.first_pass == 0 || passes.first_pass >= faces) {
         if (!spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message)) return false;
         message = "job " + message;
@@ -229,17 +229,17 @@ bool spool_passes(const std::string& destination, const std::string& pdf, const 
 
 // Names the fonts used when the typeface's own family is not installed:
 // once a run, as every document of the run uses the same faces.
-void report_fonts(const RenderReport& report, const OptionBlock& options) {
+void report_fonts(const RenderReport& report, const CheckedOptions& options) {
     static bool reported = false;
-    const std::string wanted = typeface_family(options.typeface);
+    const std::string wanted = typeface_family(options->typeface);
     if (reported || report.font_used[0].empty() || report.font_used[0] == wanted) return;
     reported = true;
     std::fprintf(stderr, "QXW.EXE: typeface %u (%s) is not installed; used %s, single-byte characters %s\n",
-                 options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
+                 options->typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
 }
 
 // Renders one document and sends it where it goes; false when it did not get there.
-bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
+bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const CheckedOptions& options,
                     std::time_t now, const std::string& destination, const std::string& why_none,
                     const std::vector<const SourceText*>& inputs, FontSet& fonts) {
     RenderReport report;
@@ -260,7 +260,7 @@ bool print_document(const Document& doc, std::size_t index, const CommandLine& l
             std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
             return false;
         }
-        bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, fonts, report,
+        bool ok = render_document(doc.files, options, options->copies, now, path.c_str(), progress, fonts, report,
                                   error, line.output ? OutputName::named : OutputName::chosen);
         end_status();
         report_fonts(report, options);
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
         if (line.files.empty()) return status_printed;
     }
     // A record from a file may hold any values: from here on, the form's rule.
-    const OptionBlock options = clamp_to_form(record);
+    const CheckedOptions options = check_options(record);
 
     std::time_t now = run_time();
     std::vector<SourceText> sources(line.files.size());
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
 
     std::vector<Document> documents;
     for (const SourceText* file : loaded) {
-        if (options.continuous_print == 1 && !documents.empty()) {
+        if (options->continuous_print == 1 && !documents.empty()) {
             documents.back().files.push_back(file);
             documents.back().title += " " + file->name;
         } else {
@@ -353,6 +353,6 @@ int main(int argc, char** argv) {
         if (!print_document(documents[i], i, line, options, now, destination, why_none, loaded, fonts))
             status = status_file_failed;
     fonts_close(fonts);
-    end_bell(options.end_beep_length);
+    end_bell(options->end_beep_length);
     return status;
 }

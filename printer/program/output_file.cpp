@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "printer/program/interrupt.hpp"
-#include "printer/program/output_faults.hpp"
+#include "platform/fault_seam.hpp"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool output_open(OutputFile& out, const char* target, OutputName kind) {
 bool output_write(OutputFile& out, const unsigned char* data, std::size_t length) {
     if (out.failed) return false;
     while (length > 0) {
-        if (output_fault_hit(OutputFault::write)) {
+        if (fault_hit(FaultPoint::write)) {
             fail(out, "write error", ENOSPC);
             return false;
         }
@@ -117,7 +117,7 @@ bool output_commit(OutputFile& out) {
         return !out.failed;
     }
     if (!out.failed) {
-        if (output_fault_hit(OutputFault::sync))
+        if (fault_hit(FaultPoint::sync))
             fail(out, "write error", ENOSPC);
         else if (fsync(out.fd) != 0)
             fail(out, "write error", errno);
@@ -133,7 +133,7 @@ bool output_commit(OutputFile& out) {
         output_abandon(out);
         return false;
     }
-    if (output_fault_hit(OutputFault::rename)) {
+    if (fault_hit(FaultPoint::rename)) {
         fail(out, "cannot replace", EACCES);
         output_abandon(out);
         return false;

@@ -38,14 +38,8 @@ http_t* connect_spooler(std::string& message) {
     return http;
 }
 
-const char* media_name(unsigned paper_size) {
-    switch (paper_size) {
-        case 1: return "A5";
-        case 2: return "B5";  // JIS B5
-        case 3: return "A3";
-        default: return "A4";
-    }
-}
+// The media of each paper_size (B5 is JIS B5).
+const char* const media_names[4] = {"A4", "A5", "B5", "A3"};
 
 // The first "Default NAME[/INSTANCE]" line of the user's lpoptions.
 std::string lpoptions_default() {
@@ -86,7 +80,7 @@ std::string spool_destination(const char* command_line_name, std::string& why_no
     return name;
 }
 
-bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const OptionBlock& options,
+bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const CheckedOptions& options,
                const char* page_ranges, std::string& message) {
     std::string destination = named.substr(0, named.find('/'));  // an instance shares its queue
     message.clear();
@@ -127,13 +121,13 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
 
     int num_options = 0;
     cups_option_t* job_options = nullptr;
-    unsigned copies = options.copies == 0 ? 1 : options.copies;
+    unsigned copies = options->copies;
     num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &job_options);
     // Copy after copy, each in page order (1 2 3, 1 2 3), whatever the queue's default.
     if (copies > 1)
         num_options = cupsAddOption("multiple-document-handling", "separate-documents-collated-copies", num_options,
                                     &job_options);
-    num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
+    num_options = cupsAddOption("media", media_names[options->paper_size], num_options, &job_options);
     // The PDF pages already lie as the sheet does; the orientation is stated
     // for a printer that chooses its feed by it.
     num_options = cupsAddOption("orientation-requested", sheet_is_landscape(options) ? "4" : "3", num_options,

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "app/option_block.hpp"
+#include "printer/layout/checked_options.hpp"
 
 // The destination: -P NAME, else LPDEST, else PRINTER, else the user's CUPS
 // default, else the spooler's; empty when there is none, with the reason in
@@ -14,4 +14,4 @@ std::string spool_destination(const char* command_line_name, std::string& why_no
 // printed, else nullptr). True with the job id in `message`; false with the
 // reason, never waiting forever for a spooler that does not answer.
 bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
-               const OptionBlock& options, const char* page_ranges, std::string& message);
+               const CheckedOptions& options, const char* page_ranges, std::string& message);

@@ -14,22 +14,20 @@ struct PageRef {
 };
 
 void typeset_slot(const std::vector<const SourceText*>& files, const std::vector<PageRef>& pages,
-                  const OptionBlock& options, std::time_t now, long index, LogicalPage& page) {
+                  const CheckedOptions& options, std::time_t now, long index, LogicalPage& page) {
     const PageRef& ref = pages[static_cast<std::size_t>(index)];
     const SourceText& text = *files[ref.file];
     typeset_page(text, options, ref.mark, page);
     // The headings give the page its number and file as well.
-    expand_headings(options, text, static_cast<std::uint32_t>(options.first_page_number + index), now, page);
+    expand_headings(options, text, static_cast<std::uint32_t>(options->first_page_number + index), now, page);
 }
 
 }  // namespace
 
-bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
+bool render_document(const std::vector<const SourceText*>& files, const CheckedOptions& options, unsigned copies,
                      std::time_t now, const char* pdf_path, const RenderProgress& progress, FontSet& fonts,
                      RenderReport& report, std::string& error, OutputName kind) {
     report = RenderReport{};
-    // The grid is drawn from the record as the layout reads it.
-    const OptionBlock options = clamp_to_form(record);
     if (files.empty()) {
         error = "no file to print";
         return false;
@@ -46,7 +44,7 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
 
     PdfSheets sheets;
     if (!sheets_open(sheets, fonts, options, pdf_path, error, kind)) return false;
-    report.font_wanted = typeface_family(options.typeface);
+    report.font_wanted = typeface_family(options->typeface);
     report.font_used[0] = fonts.text->family;
     report.font_used[1] = fonts.ank->family;
 

@@ -28,12 +28,12 @@ std::string failure(const PdfSheets& s, cairo_status_t status) {
 
 }  // namespace
 
-bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+bool sheets_open(PdfSheets& s, FontSet& fonts, const CheckedOptions& options, const char* pdf_path,
                  std::string& error, OutputName kind) {
     if (!compute_grid(options, s.grid, error)) return false;
-    if (!fonts_are_open(fonts, options.typeface)) {
+    if (!fonts_are_open(fonts, options->typeface)) {
         fonts_close(fonts);
-        if (!fonts_open(fonts, options.typeface, error)) return false;
+        if (!fonts_open(fonts, options->typeface, error)) return false;
     }
     s.fonts = &fonts;
     if (!output_open(s.out, pdf_path, kind)) {
@@ -53,7 +53,7 @@ bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const
     return true;
 }
 
-bool sheets_face(PdfSheets& s, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+bool sheets_face(PdfSheets& s, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error) {
     if (first != nullptr) draw_logical_page(s.drawer, options, *first, 0);
     if (second != nullptr && s.grid.booklet) draw_logical_page(s.drawer, options, *second, 1);

@@ -48,7 +48,7 @@ std::string hex(const std::string& bytes) {
 
 class HostExec : public ::testing::Test {
 protected:
-    TempDir temp;
+    ScratchDir temp;
     std::string cwd, path_dir, record, marker, saved_cwd, saved_path;
 
     void SetUp() override {
@@ -241,10 +241,10 @@ constexpr uid_t other_user = 54321;
 
 TEST_F(HostExec, ALinkOfYoursThroughSomeoneElsesLinkIsNotFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to give a link away";
-    install(temp.path, "decoy", "decoy");
+    install(temp.path(), "decoy", "decoy");
     std::string theirs = temp.file("theirs");
     ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
-    ASSERT_EQ(symlink((temp.path + "/decoy").c_str(), (theirs + "/next").c_str()), 0);
+    ASSERT_EQ(symlink((temp.path() + "/decoy").c_str(), (theirs + "/next").c_str()), 0);
     ASSERT_EQ(lchown((theirs + "/next").c_str(), other_user, other_user), 0);
     ASSERT_EQ(symlink("../theirs/next", (cwd + "/QXW.EXE").c_str()), 0);
     EXPECT_EQ(exec({"QXW.EXE"}), -1);
@@ -262,7 +262,7 @@ TEST_F(HostExec, ALinkOfYoursThroughSomeoneElsesLinkIsNotFollowed) {
 // Neither may ever run, however the swaps fall between looking and opening.
 TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
     if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
-    install(temp.path, "decoy", "decoy");
+    install(temp.path(), "decoy", "decoy");
     ASSERT_EQ(chown(cwd.c_str(), other_user, other_user), 0);
     int shown = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(shown, 0);
@@ -274,7 +274,7 @@ TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
         if (setgid(other_user) != 0 || setuid(other_user) != 0) _exit(1);
         int file = openat(shown, "QXW.EXE", O_WRONLY | O_CREAT | O_EXCL, 0755);
         if (file < 0 || write(file, "#!/bin/sh\n", 10) != 10 || close(file) != 0) _exit(1);
-        if (symlinkat((temp.path + "/decoy").c_str(), shown, "spare") != 0) _exit(1);
+        if (symlinkat((temp.path() + "/decoy").c_str(), shown, "spare") != 0) _exit(1);
         if (write(ready[1], "", 1) != 1) _exit(1);
         for (;;) renameat2(shown, "QXW.EXE", shown, "spare", RENAME_EXCHANGE);
     }

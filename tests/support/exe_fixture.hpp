@@ -12,6 +12,7 @@
 #include "exchange/exe_read.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/drive_fixture.hpp"
+#include "tests/support/scratch_dir.hpp"
 #include "tools/sample_exe_image.hpp"
 
 class ExeFixture : public DriveFixture {
@@ -19,7 +20,7 @@ protected:
     // The current directory and PATH are the test's own, so that no QXW.EXE
     // of the user's stands in for a missing one: `here` is the process's
     // directory (empty), `path_dir` alone is on PATH (empty).
-    TempDir elsewhere;
+    ScratchDir elsewhere;
     std::string here = elsewhere.file("here"), path_dir = elsewhere.file("bin");
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     std::string first_cwd = std::filesystem::current_path().string();

@@ -25,7 +25,7 @@
 
 #include "platform/cp932_bytes.hpp"
 #include "platform/host/files/dos_view.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/host/files/listed_names.hpp"
 
 namespace {

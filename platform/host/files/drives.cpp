@@ -15,6 +15,7 @@
 
 #include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
+#include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/dos_view.hpp"
 #include "platform/host/files/listed_names.hpp"
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/host/files/dos_view.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/host/files/settings_place.hpp"
 
 namespace {

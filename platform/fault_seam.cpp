@@ -1,9 +1,9 @@
-// The fault seam of the host file services: countdowns, one per kind of call.
-#include "platform/host/files/faults.hpp"
+// The fault seam: countdowns, one per kind of call.
+#include "platform/fault_seam.hpp"
 
 namespace {
 
-constexpr int point_count = 5;
+constexpr int point_count = 6;
 int countdown[point_count];  // 0: not armed; n: the nth call from now fails
 
 }  // namespace
