@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "printer/program/interrupt.hpp"
+#include "printer/program/messages.hpp"
 #include "printer/program/output_faults.hpp"
 
 namespace {
 
-void fail(OutputFile& out, const char* what, int err) {
+void fail(OutputFile& out, Message what, int err) {
     if (out.failed) return;
     out.failed = true;
-    out.error = out.target + ": " + what + ": " + std::strerror(err);
+    out.error = message_text(what, {out.target, std::strerror(err)});
 }
 
 // The file a path leads to once its links are followed (a relative link
@@ -44,7 +45,7 @@ std::string followed(std::string path) {
 bool open_straight(OutputFile& out) {
     out.fd = open(out.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (out.fd < 0) {
-        fail(out, "cannot write", errno);
+        fail(out, Message::cannot_write, errno);
         return false;
     }
     return true;
@@ -58,7 +59,7 @@ bool output_open(OutputFile& out, const char* target, OutputName kind) {
     struct stat existing;
     bool exists = stat(target, &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
-        fail(out, "cannot create", EISDIR);
+        fail(out, Message::cannot_create, EISDIR);
         return false;
     }
     // (A device or pipe is opened by the name given: /dev/stdout and its
@@ -70,7 +71,7 @@ bool output_open(OutputFile& out, const char* target, OutputName kind) {
     name.push_back('\0');
     out.fd = mkostemp(name.data(), O_CLOEXEC);
     if (out.fd < 0) {
-        fail(out, "cannot create", errno);
+        fail(out, Message::cannot_create, errno);
         return false;
     }
     out.temp = name.data();
@@ -93,13 +94,13 @@ bool output_write(OutputFile& out, const unsigned char* data, std::size_t length
     if (out.failed) return false;
     while (length > 0) {
         if (output_fault_hit(OutputFault::write)) {
-            fail(out, "write error", ENOSPC);
+            fail(out, Message::write_error, ENOSPC);
             return false;
         }
         ssize_t n = write(out.fd, data, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            fail(out, "write error", n < 0 ? errno : ENOSPC);
+            fail(out, Message::write_error, n < 0 ? errno : ENOSPC);
             return false;
         }
         data += n;
@@ -113,14 +114,14 @@ bool output_commit(OutputFile& out) {
         // Written straight: a device or a pipe keeps no bytes to sync.
         int fd = out.fd;
         out.fd = -1;
-        if (close(fd) != 0) fail(out, "write error", errno);
+        if (close(fd) != 0) fail(out, Message::write_error, errno);
         return !out.failed;
     }
     if (!out.failed) {
         if (output_fault_hit(OutputFault::sync))
-            fail(out, "write error", ENOSPC);
+            fail(out, Message::write_error, ENOSPC);
         else if (fsync(out.fd) != 0)
-            fail(out, "write error", errno);
+            fail(out, Message::write_error, errno);
     }
     if (out.failed) {
         output_abandon(out);
@@ -129,17 +130,17 @@ bool output_commit(OutputFile& out) {
     int fd = out.fd;
     out.fd = -1;
     if (close(fd) != 0) {
-        fail(out, "write error", errno);
+        fail(out, Message::write_error, errno);
         output_abandon(out);
         return false;
     }
     if (output_fault_hit(OutputFault::rename)) {
-        fail(out, "cannot replace", EACCES);
+        fail(out, Message::cannot_replace, EACCES);
         output_abandon(out);
         return false;
     }
     if (rename(out.temp.c_str(), out.target.c_str()) != 0) {
-        fail(out, "cannot replace", errno);
+        fail(out, Message::cannot_replace, errno);
         output_abandon(out);
         return false;
     }
