@@ -5,6 +5,7 @@ namespace {
 
 constexpr int point_count = 3;
 int countdown[point_count];  // 0: not armed; n: the nth call from now fails
+int calls[point_count];      // calls since the last clear
 
 }  // namespace
 
@@ -14,9 +15,13 @@ void output_fault_arm(OutputFault point, int nth) {
 
 void output_fault_clear() {
     for (int& left : countdown) left = 0;
+    for (int& count : calls) count = 0;
 }
 
+int output_fault_calls(OutputFault point) { return calls[static_cast<int>(point)]; }
+
 bool output_fault_hit(OutputFault point) {
+    ++calls[static_cast<int>(point)];
     int& left = countdown[static_cast<int>(point)];
     if (left == 0) return false;
     return --left == 0;

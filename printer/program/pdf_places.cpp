@@ -2,6 +2,7 @@
 #include "printer/program/pdf_places.hpp"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,6 +50,11 @@ void remove_spool_file(const std::string& path) {
 // False (the PDF stays where it was) on failure.
 bool keep_pdf(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) == 0) {
+        // The temporary file was private; kept beside the text it gets the
+        // rights of a PDF written there, as the umask gives them.
+        mode_t mask = umask(0);
+        umask(mask);
+        chmod(to.c_str(), 0666 & ~mask);
         interrupt_forget_file(from);
         return true;
     }
