@@ -25,20 +25,27 @@ void fail(OutputFile& out, Message what, int err) {
 
 // The file a path leads to once its links are followed (a relative link
 // from the link's own directory); a link that leads nowhere gives the name
-// it leads to, which is then created.
-std::string followed(std::string path) {
+// it leads to, which is then created. A link is followed only when the user
+// or root owns it, and so is every link after it: another user's link in a
+// shared directory could lead anywhere the user may write. False, with the
+// link in `refused`, when one is not to be followed.
+bool followed(std::string& path, std::string& refused) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status;
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+        if (status.st_uid != geteuid() && status.st_uid != 0) {
+            refused = path;
+            return false;
+        }
         std::vector<char> link(PATH_MAX + 1);
         ssize_t length = readlink(path.c_str(), link.data(), PATH_MAX);
-        if (length <= 0) return path;
+        if (length <= 0) return true;
         std::string to(link.data(), static_cast<std::size_t>(length));
         std::size_t slash = path.rfind('/');
         if (to[0] != '/' && slash != std::string::npos) to = path.substr(0, slash + 1) + to;
         path = to;
     }
-    return path;
+    return true;
 }
 
 // A device or a pipe the user named: written as it is, with no temporary file.
@@ -56,6 +63,12 @@ bool open_straight(OutputFile& out) {
 bool output_open(OutputFile& out, const char* target, OutputName kind) {
     out = OutputFile{};
     out.target = target;
+    std::string resolved = target, refused;
+    if (kind == OutputName::named && !followed(resolved, refused)) {
+        out.failed = true;
+        out.error = message_text(Message::link_refused, {refused});
+        return false;
+    }
     struct stat existing;
     bool exists = stat(target, &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -65,7 +78,7 @@ bool output_open(OutputFile& out, const char* target, OutputName kind) {
     // (A device or pipe is opened by the name given: /dev/stdout and its
     // like lead to no file name that could be followed.)
     if (exists && kind == OutputName::named && !S_ISREG(existing.st_mode)) return open_straight(out);
-    if (kind == OutputName::named) out.target = followed(target);
+    out.target = resolved;
     std::string pattern = out.target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -3,10 +3,12 @@
 // utility's address with the memory on descriptor 3, usage errors and the
 // exit status.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -369,6 +371,43 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const ScratchDir& d) { std::filesystem::create_directory(d.file("out.pdf")); },
                      1, nullptr, "directory", 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// As root, in a shared sticky directory: a link that another user left
+// there (or one of ours that goes on through theirs) is not followed, so
+// neither the file it leads to nor a new one is written.
+TEST(ExistingOutput, AnotherUsersLinkIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a link owned by another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        const char* name;
+        const char* nobodys_link;  // to this, owned by nobody
+        const char* our_link;      // out.pdf to the one of nobody's, or nullptr
+    };
+    const Case cases[] = {
+        {"to a root-only file", "secret", nullptr},
+        {"dangling", "made-by-root.pdf", nullptr},
+        {"ours through theirs", "secret", "theirs.pdf"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+        write_file(dir.file("a.txt"), "text of a\n");
+        write_file(dir.file("secret"), "root only");
+        chmod(dir.file("secret").c_str(), 0600);
+        const std::string theirs = dir.file(c.our_link ? c.our_link : "out.pdf");
+        std::filesystem::create_symlink(c.nobodys_link, theirs);
+        ASSERT_EQ(lchown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        if (c.our_link) std::filesystem::create_symlink(c.our_link, dir.file("out.pdf"));
+        QxwRun run = run_qxw({"-o", dir.file("out.pdf"), "a.txt"}, dir.path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(theirs + ": a link owned by another user"), std::string::npos) << c.name << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(read_file(dir.file("secret")), "root only") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("made-by-root.pdf"))) << c.name;
+        for (const std::string& name : dir.names()) EXPECT_EQ(name.find(".pdf."), std::string::npos) << name;
+    }
+}
 
 TEST(ExistingOutput, APipeIsWrittenInto) {
     ScratchDir dir;
