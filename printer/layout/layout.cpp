@@ -279,6 +279,7 @@ void paginate(const SourceText& text, const OptionBlock& options, std::vector<Pa
         if (lines > 0 || marks.empty()) marks.push_back(at);
         if (ended) break;
         at = next;
+        text.bytes.passed(at.offset);  // a mapped file may drop what lies behind
     }
 }
 

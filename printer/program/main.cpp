@@ -1,8 +1,9 @@
 // QXW.EXE: prints text files on a fixed grid with the options of its record.
 // The command line, where the record comes from (built in, --options FILE,
 // the utility's address on descriptor 3, /X overrides), one document per file
-// or one for all, and where the documents go: -o FILE.pdf, else the spooler,
+// (standard input for "-" or none), or one for all, and where the documents go: -o FILE.pdf, else the spooler,
 // else a PDF beside the text.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,7 +101,12 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
     if (line.output && line.destination) return usage_error(Message::output_and_destination);
     if (line.address && line.options_file)
         return usage_error(Message::record_named_twice);
-    if (line.files.empty() && !line.show_options) return usage_error(Message::no_file);
+    // With no file, standard input is the text, as for a print filter,
+    // unless it is the terminal.
+    if (line.files.empty() && !line.show_options) {
+        if (isatty(STDIN_FILENO)) return usage_error(Message::no_file);
+        line.files.push_back("-");
+    }
     return status_printed;
 }
 
@@ -167,6 +173,9 @@ RenderProgress progress_on_terminal(Passes& passes) {
     RenderProgress progress;
     progress.on_face = [&passes](const SourceText& file, unsigned face, unsigned faces_done) {
         passes.faces_seen = faces_done;
+        // The pages drawn so far are read again only from their marks: a
+        // mapped file may give back what it holds of them.
+        if (faces_done % 16 == 0) file.bytes.passed(file.bytes.size());
         report(Message::status_line, {file.name, std::to_string(face), std::to_string(faces_done)});
     };
     progress.on_turn_stack = [&passes] { passes.first_pass = passes.faces_seen; };
@@ -271,7 +280,7 @@ void print_document(const Run& run, const Document& doc, std::size_t index, cons
         return;
     }
     std::string kept = beside_text(*doc.files.front());
-    if (is_an_input(kept, run.inputs) || !keep_pdf(temporary, kept)) kept = temporary;
+    if (kept.empty() || is_an_input(kept, run.inputs) || !keep_pdf(temporary, kept)) kept = temporary;
     interrupt_forget_file(temporary);
     report(Message::not_printed, {doc.title, reason, kept});
 }
@@ -280,6 +289,8 @@ void print_document(const Run& run, const Document& doc, std::size_t index, cons
 
 int main(int argc, char** argv) {
     interrupt_guard_install();
+    // A file size limit makes a write fail (said as such), not the run end.
+    signal(SIGXFSZ, SIG_IGN);
     messages_init(argv[0]);
     CommandLine line;
     bool finished = false;

@@ -46,7 +46,7 @@ constexpr Entry table[] = {
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
     {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
-    {Message::input_spool_failed, Severity::error, "%1: cannot keep the input in %2: %3"},
+    {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
     {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},
     {Message::is_an_input, Severity::error, "%1: is one of the files to print; not written over"},
     {Message::link_refused, Severity::error, "%1: a link owned by another user; not followed, nothing written"},

@@ -3,12 +3,14 @@
 // utility's address with the memory on descriptor 3, usage errors and the
 // exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -251,9 +253,32 @@ TEST(AddressRecord, MalformedOrBeyondTheMemoryIsAUsageError) {
 
 // ---- usage errors and the exit status ----
 
+// No file to print: standard input is read, unless it is the terminal, when
+// that is a usage error.
+TEST(CommandLine, NoFileReadsStandardInputUnlessItIsTheTerminal) {
+    ScratchDir dir;
+    write_file(dir.file("in.txt"), "text from standard input\n");
+    QxwRun piped = run_qxw({"-o", "out.pdf"}, dir.path(), -1, dir.file("in.txt"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(text_of(dir.file("out.pdf")).find("text from standard input"), std::string::npos);
+    QxwRun dash = run_qxw({"-o", "dash.pdf", "/@", "-"}, dir.path(), -1, dir.file("in.txt"));
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_NE(text_of(dir.file("dash.pdf")).find("(stdin)"), std::string::npos);
+
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    QxwRun terminal = run_qxw({"-o", "tty.pdf"}, dir.path(), -1, ptsname(master));
+    close(master);
+    EXPECT_EQ(terminal.status, 2);
+    EXPECT_NE(terminal.err.find("no file to print"), std::string::npos) << terminal.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tty.pdf")));
+}
+
 TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}, {"-o", "", "a.txt"}}) {
+             {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}, {"-o", "", "a.txt"}}) {
         QxwRun run = run_qxw(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("QXW.EXE: "), std::string::npos);
