@@ -15,6 +15,9 @@ enum class FaultPoint {
 };
 
 void fault_arm(FaultPoint point, int nth);
+// Disarms every point and sets the call counts to 0.
 void fault_clear();
+// How many calls of that kind reached the seam since the last clear.
+int fault_calls(FaultPoint point);
 // Called by the code behind the seam: true when this call is to fail.
 bool fault_hit(FaultPoint point);

@@ -279,6 +279,7 @@ void paginate(const SourceText& text, const CheckedOptions& options, std::vector
         if (lines > 0 || marks.empty()) marks.push_back(at);
         if (ended) break;
         at = next;
+        text.bytes.passed(at.offset);  // a mapped file may drop what lies behind
     }
 }
 

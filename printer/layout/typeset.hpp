@@ -11,12 +11,13 @@
 
 #include "app/option_block.hpp"
 #include "printer/layout/checked_options.hpp"
+#include "printer/layout/text_bytes.hpp"
 
 // One text file as read from disk.
 struct SourceText {
     std::string path;                  // host path as given on the command line
     std::string name;                  // what %N prints (UTF-8): the path as given
-    std::vector<unsigned char> bytes;  // the whole file
+    TextBytes bytes;                   // the whole file (owned, or mapped by the program)
     bool utf8 = false;                 // valid UTF-8 (a BOM skipped); else CP932
     std::time_t mtime = 0;             // %F and %f
 };

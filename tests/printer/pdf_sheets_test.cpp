@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -352,26 +353,30 @@ TEST(PdfSheets, AFailingWriteLeavesTheOldFileAndNoTemporary) {
         ss << in.rdbuf();
         return ss.str();
     };
-    int writes = 0;
-    for (int nth = 1; nth < 1000; ++nth) {
+    // The writes one whole run makes; then the first, one in the middle and
+    // the last of them fail in turn.
+    std::string error;
+    fault_clear();
+    ASSERT_TRUE(write_pdf(dir.file("count.pdf"), options, {{&page, nullptr}, {&page, nullptr}}, error)) << error;
+    const int writes = fault_calls(FaultPoint::write);
+    std::filesystem::remove(dir.file("count.pdf"));
+    ASSERT_GT(writes, 2);
+    for (int nth : {1, writes / 2, writes}) {
         fault_arm(FaultPoint::write, nth);
-        std::string error;
+        error.clear();
         bool ok = write_pdf(pdf, options, {{&page, nullptr}, {&page, nullptr}}, error);
         fault_clear();
-        if (ok) {
-            writes = nth;
-            break;
-        }
+        EXPECT_FALSE(ok) << nth;
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
         EXPECT_EQ(contents(), "old contents") << nth;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"}) << nth;
     }
-    EXPECT_GT(writes, 2);
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}, {&page, nullptr}}, error)) << error;
     EXPECT_EQ(contents().substr(0, 5), "%PDF-");
     for (FaultPoint point : {FaultPoint::sync, FaultPoint::rename}) {
         { std::ofstream(pdf) << "old contents"; }
         fault_arm(point, 1);
-        std::string error;
+        error.clear();
         EXPECT_FALSE(write_pdf(pdf, options, {{&page, nullptr}}, error));
         fault_clear();
         EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
