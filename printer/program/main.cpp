@@ -18,6 +18,7 @@
 #include "printer/render/fonts.hpp"
 #include "printer/program/interrupt.hpp"
 #include "printer/program/pdf_places.hpp"
+#include "printer/program/preview.hpp"
 #include "printer/program/record_source.hpp"
 #include "printer/program/spool.hpp"
 #include "printer/program/terminal.hpp"
@@ -33,7 +34,7 @@ constexpr int status_usage = 2;
 
 const char usage_text[] =
     "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
-    "               [/X[n] ...] [--] FILE ...\n"
+    "               [--preview[=MODE]] [/X[n] ...] [--] FILE ...\n"
     "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
     "record built into this program's file.\n"
     "\n"
@@ -44,6 +45,13 @@ const char usage_text[] =
     "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
     "                   from a file holding an embedded option block\n"
     "  --show-options   print the record this run would use (then the FILEs, if any)\n"
+    "  --preview[=MODE] show the sheets in the terminal as they would print, one at\n"
+    "                   a time; prints nothing. Space/PgDn/Down/j next, PgUp/Up/k\n"
+    "                   back, Home/End, NUMBER Enter that sheet, +/- zoom (then the\n"
+    "                   arrows move the view), p print the shown document as this\n"
+    "                   command would without --preview, q/Esc/F10 quit. MODE:\n"
+    "                   symbols, sixel, kitty or iterm2 (default: what the\n"
+    "                   terminal says it draws)\n"
     "  --               every word after it is a FILE\n"
     "  --help, --version\n"
     "\n"
@@ -68,6 +76,8 @@ struct CommandLine {
     const char* options_file = nullptr;
     const char* address = nullptr;      // the utility's "/" ESC argument
     bool show_options = false;
+    bool preview = false;
+    PictureMode preview_mode = PictureMode::detect;
     std::vector<const char*> overrides;
     std::vector<const char*> files;
 };
@@ -111,6 +121,10 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(word + " needs an argument");
             const char* value = argv[++i];
             (word == "-o" ? line.output : word == "-P" ? line.destination : line.options_file) = value;
+        } else if (word == "--preview" || word.rfind("--preview=", 0) == 0) {
+            line.preview = true;
+            if (word != "--preview" && !picture_mode_named(word.substr(10), line.preview_mode))
+                return usage_error("unknown preview mode " + word.substr(10) + " (symbols, sixel, kitty, iterm2)");
         } else if (word == "--show-options") {
             line.show_options = true;
         } else if (word == "--") {
@@ -131,6 +145,7 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
     if (line.address && line.options_file)
         return usage_error("--options and the utility's address argument both name the record");
     if (line.files.empty() && !line.show_options) return usage_error("no file to print");
+    if (line.preview && isatty(STDOUT_FILENO) != 1) return usage_error("--preview needs a terminal on standard output");
     return status_printed;
 }
 
@@ -341,6 +356,15 @@ int main(int argc, char** argv) {
         } else {
             documents.push_back({{file}, file->name});
         }
+    }
+
+    // The preview shows the documents; p prints the one shown, as below.
+    if (line.preview && !documents.empty()) {
+        std::vector<std::vector<const SourceText*>> shown;
+        for (const Document& doc : documents) shown.push_back(doc.files);
+        PreviewResult seen = preview_documents(shown, options, now, line.preview_mode);
+        if (!seen.print) return seen.status != 0 ? seen.status : status;
+        documents = {documents[seen.document]};
     }
 
     std::string destination, why_none;
