@@ -41,3 +41,5 @@ echo
 python3 bench/pty_harness.py build/qxset build/bench/two_fields_reference
 echo
 bench/print_bench.sh build
+echo
+python3 bench/preview_bench.py build

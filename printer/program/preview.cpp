@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,12 @@ constexpr double zoom_levels[] = {1, 1.5, 2, 3, 4, 6, 8};
 constexpr int zoom_count = sizeof zoom_levels / sizeof zoom_levels[0];
 constexpr int esc_wait_ms = 60;  // a lone ESC: the Esc key, unless more follows this soon
 constexpr int default_cell_w = 10, default_cell_h = 20;
+
+// The cells a picture covers.
+struct CellBox {
+    int col = 0, row = 0, cols = 0, rows = 0;
+    bool operator!=(const CellBox& o) const { return col != o.col || row != o.row || cols != o.cols || rows != o.rows; }
+};
 
 // One sheet face of the run: its document and its place in that document's order.
 struct Sheet {
@@ -45,6 +52,7 @@ struct Preview {
     std::string typed;    // digits of a sheet number being typed
     std::string message;  // shown once in the status line
     bool clear_first = true;
+    CellBox last_box;     // where the last picture went
 };
 
 const char* paper_name(unsigned paper_size) {
@@ -120,15 +128,27 @@ std::string status_text(const Preview& p, const TerminalSize& size) {
            fit_cells(text, static_cast<unsigned>(std::max(1, size.cols - 1))) + "\x1b[0m";
 }
 
+// In a graphics mode only the cells the paper covers are sent (the bytes
+// go with the picture's area); symbols fill the whole box, ground and all.
+CellBox paper_cells(const Preview& p, const FaceView& view, int cols, int rows, int cell_w, int cell_h) {
+    CellBox box{0, 0, cols, rows};
+    if (p.picture.mode == PictureMode::symbols) return box;
+    FacePlacement at = place_face(p.images.grid, view);
+    box.col = std::clamp(static_cast<int>(at.x / cell_w), 0, cols - 1);
+    box.cols = std::clamp(static_cast<int>(std::ceil((at.x + at.w) / cell_w)), box.col + 1, cols) - box.col;
+    box.row = std::clamp(static_cast<int>(at.y / cell_h), 0, rows - 1);
+    box.rows = std::clamp(static_cast<int>(std::ceil((at.y + at.h) / cell_h)), box.row + 1, rows) - box.row;
+    return box;
+}
+
 // The picture of the current sheet and the status line under it.
 void draw(Preview& p) {
     TerminalSize size = terminal_size(p.term, p.report);
     int cell_w = size.cell_w > 0 ? size.cell_w : default_cell_w;
     int cell_h = size.cell_h > 0 ? size.cell_h : default_cell_h;
-    std::string out = picture_clear(p.picture);
-    if (p.clear_first) out += "\x1b[0m\x1b[2J";
-    p.clear_first = false;
     int rows = size.rows - 1;
+    std::string picture;
+    CellBox box;
     if (rows >= 1 && size.cols >= 2) {
         const Sheet& s = p.sheets[p.current];
         FaceView view;
@@ -142,11 +162,23 @@ void draw(Preview& p) {
         if (image == nullptr) {
             p.message = error;
         } else {
-            out += "\x1b[H" + picture_encode(p.picture, image, size.cols, rows, cell_w, cell_h);
+            box = paper_cells(p, view, size.cols, rows, cell_w, cell_h);
+            int stride = cairo_image_surface_get_stride(image);
+            cairo_surface_t* part = cairo_image_surface_create_for_data(
+                cairo_image_surface_get_data(image) + box.row * cell_h * stride + box.col * cell_w * 4,
+                CAIRO_FORMAT_ARGB32, box.cols * cell_w, box.rows * cell_h, stride);
+            picture = "\x1b[" + std::to_string(box.row + 1) + ";" + std::to_string(box.col + 1) + "H" +
+                      picture_encode(p.picture, part, box.cols, box.rows, cell_w, cell_h);
+            cairo_surface_destroy(part);
             cairo_surface_destroy(image);
         }
     }
-    out += status_text(p, size);
+    // A picture of another place or size leaves nothing of the last one behind.
+    std::string out = picture_clear(p.picture);
+    if (p.clear_first || box != p.last_box) out += "\x1b[0m\x1b[2J";
+    p.clear_first = false;
+    p.last_box = box;
+    out += picture + status_text(p, size);
     p.message.clear();
     terminal_write(p.term, out);
 }

@@ -93,7 +93,12 @@ std::string picture_encode(const Picture& p, cairo_surface_t* image, int cols, i
     chafa_canvas_config_set_geometry(config, cols, rows);
     chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
     switch (p.mode) {
-    case PictureMode::sixel: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS); break;
+    case PictureMode::sixel:
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+        // A fixed palette with its ramp of greys: a page is black on white,
+        // and fewer colours to a band make half the bytes of a palette of its own.
+        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
+        break;
     case PictureMode::kitty: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY); break;
     case PictureMode::iterm2: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2); break;
     default:
