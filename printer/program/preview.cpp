@@ -269,6 +269,10 @@ Step apply(Preview& p, const PreviewInput& in) {
         break;
     case PreviewKey::print: return Step::print;
     case PreviewKey::interrupt: terminal_die_by(p.term, SIGINT);
+    case PreviewKey::suspend:
+        terminal_suspend(p.term);
+        p.clear_first = true;
+        break;
     case PreviewKey::redraw: p.clear_first = true; break;
     }
     return Step::draw;
@@ -320,6 +324,7 @@ PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>
         bool redraw = false;
         if (event == TerminalEvent::signal) {
             if (sig == SIGWINCH || sig == SIGCONT) {
+                if (sig == SIGCONT) terminal_resume(p.term);
                 p.clear_first = true;
                 settle_centre(p);
                 redraw = true;

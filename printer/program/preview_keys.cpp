@@ -45,6 +45,7 @@ bool plain_key(unsigned char c, PreviewInput& in) {
     case 'p': case 'P': in.key = PreviewKey::print; return true;
     case 'q': case 'Q': in.key = PreviewKey::quit; return true;
     case 0x03: in.key = PreviewKey::interrupt; return true;
+    case 0x1a: in.key = PreviewKey::suspend; return true;
     case 0x0c: in.key = PreviewKey::redraw; return true;
     default: break;
     }

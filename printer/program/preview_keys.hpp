@@ -23,6 +23,7 @@ enum class PreviewKey {
     print,      // p
     quit,       // q, Esc, F10
     interrupt,  // Ctrl-C
+    suspend,    // Ctrl-Z
     redraw,     // Ctrl-L
 };
 

@@ -83,7 +83,8 @@ bool terminal_take(PreviewTerminal& t, std::string& error) {
     sigset_t set = handled_set();
     sigprocmask(SIG_BLOCK, &set, &mask_before);
     t.signals = signalfd(-1, &set, SFD_CLOEXEC);
-    termios raw = t.saved;
+    termios& raw = t.raw;
+    raw = t.saved;
     // Keys one by one, unechoed; Ctrl-C and Ctrl-Z come as keys. Output is
     // left cooked, so a line feed still returns the carriage.
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
@@ -106,6 +107,24 @@ void terminal_give_back(PreviewTerminal& t) {
     close(t.fd);
     t.fd = -1;
     sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+}
+
+void terminal_suspend(PreviewTerminal& t) {
+    terminal_write(t, t.tail + screen_off);
+    tcsetattr(t.fd, TCSADRAIN, &t.saved);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    signal(SIGTSTP, SIG_DFL);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // stopped here until continued
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    terminal_resume(t);
+}
+
+void terminal_resume(PreviewTerminal& t) {
+    tcsetattr(t.fd, TCSANOW, &t.raw);
+    terminal_write(t, screen_on);
 }
 
 void terminal_die_by(PreviewTerminal& t, int sig) {

@@ -14,6 +14,7 @@ struct PreviewTerminal {
     int signals = -1;     // signalfd of the signals below
     bool taken = false;
     termios saved{};
+    termios raw{};        // the modes while the preview holds it
     std::string tail;     // written before the screen is given back (to clear a picture)
 };
 
@@ -33,6 +34,12 @@ struct TerminalReport {
 bool terminal_take(PreviewTerminal& t, std::string& error);
 // Hands it back: the screen and the modes as they were before (again is harmless).
 void terminal_give_back(PreviewTerminal& t);
+// Ctrl+Z: hands the terminal back for a while and stops the program as the
+// shell's job control expects; it takes the terminal again once continued.
+void terminal_suspend(PreviewTerminal& t);
+// Sets the preview's modes and screen again (after the program was stopped
+// and continued by someone else, whose shell may have changed them).
+void terminal_resume(PreviewTerminal& t);
 // Hands it back and ends the program as signal `sig` would have.
 [[noreturn]] void terminal_die_by(PreviewTerminal& t, int sig);
 

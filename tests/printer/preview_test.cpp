@@ -22,7 +22,7 @@ std::string keys_of(std::string bytes, bool final) {
     for (const PreviewInput& k : keys) {
         static const char* name[] = {"next", "previous", "down",     "up",        "left",  "right",
                                      "first", "last",    "zoom_in",  "zoom_out",  "digit", "enter",
-                                     "backspace", "print", "quit",   "interrupt", "redraw"};
+                                     "backspace", "print", "quit",   "interrupt", "suspend", "redraw"};
         names += std::string(name[static_cast<int>(k.key)]) + (k.key == PreviewKey::digit ? std::string(1, k.digit) : "") + " ";
     }
     return names + "|" + bytes;  // what is left for later after the bar
@@ -43,7 +43,7 @@ TEST(PreviewKeys, SequencesOfTheUsualTerminals) {
         {"+-=\x7f", false, "zoom_in zoom_out zoom_in backspace |"},
         {"\x1b[21~", false, "quit |"},  // F10
         {"q", false, "quit |"},
-        {"p\x03\x0c", false, "print interrupt redraw |"},
+        {"p\x03\x1a\x0c", false, "print interrupt suspend redraw |"},
         // A lone ESC may be the start of a sequence until the wait is over.
         {"\x1b", false, "|\x1b"},
         {"\x1b", true, "quit |"},

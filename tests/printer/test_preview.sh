@@ -4,7 +4,8 @@
 # odd/even passes), a resize draws at the new size, p prints the shown
 # document as a plain run would, and every way out (q, Esc, F10, Ctrl-C, a
 # signal, a closed terminal) gives the terminal back as it was: the same
-# stty modes, the screen from before, no picture left. Without a terminal on
+# stty modes, the screen from before, no picture left; so does Ctrl+Z until
+# the preview is continued. Without a terminal on
 # standard output --preview is a usage error.
 set -u
 program=$(realpath "$1")
@@ -113,6 +114,37 @@ for sig in TERM HUP INT; do
     kill -"$sig" "$(preview_pid)"
     handed_back "SIG$sig" $((128 + $(kill -l "$sig")))
 done
+# Ctrl+Z: stopped with the terminal given back; continued (fg), the preview
+# again. The shell runs it as a job of its own, as an interactive one does.
+start_as_job() {  # ARGS...: as start, as a job of the shell, fg after it stops
+    rm -f "$work"/before "$work"/after "$work"/status "$work"/stopped
+    cat > "$work/run.sh" <<RUN
+set -m
+cd '$work'
+echo screen-before-the-preview
+stty -g > '$work/before'
+'$program' --preview=symbols $*
+stty -g > '$work/stopped'
+sleep 1
+fg
+echo \$? > '$work/status'
+stty -g > '$work/after'
+exec sleep 60
+RUN
+    e2e_cleanup_server
+    runs=$((runs + 1))
+    socket="$first_socket-$runs"
+    tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 "bash '$work/run.sh'"
+    wait_for 24 " sheet 1 of " || { fail "$*: no status line"; screen; }
+}
+start_as_job five.txt
+tmux -L "$socket" send-keys C-z
+for _ in $(seq 50); do [ -s "$work/stopped" ] && break; sleep 0.1; done
+[ -s "$work/stopped" ] && cmp -s "$work/before" "$work/stopped" || fail "Ctrl+Z: the terminal modes were not given back"
+screen | grep -q screen-before-the-preview || fail "Ctrl+Z: the screen from before is not back"
+wait_for 24 " sheet 1 of " || fail "fg: no status line"
+tmux -L "$socket" send-keys q
+handed_back "q after Ctrl+Z" 0
 # A closed terminal: the program goes (no terminal is left to check).
 start five.txt
 pid=$(preview_pid)
