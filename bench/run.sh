@@ -45,3 +45,5 @@ echo
 bench/print_bench.sh build
 echo
 python3 bench/selector_bench.py build/qxset --results bench/RESULTS.md
+echo
+python3 bench/preview_bench.py build

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks. With no argument: what building
 # and running qxset and its print program need (the compiler, CMake and Ninja,
-# curses, the print program's libraries and its Japanese fonts); ./run.sh
+# curses, the print program's libraries (cairo, fontconfig, FreeType, CUPS,
+# libchafa for its preview in the terminal) and its Japanese fonts); ./run.sh
 # runs this. With --test: that and what testing, benchmarking and packaging
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
 # tmux and python3 for the end-to-end tests, mandoc and groff for the manual
 # pages' lint, dpkg-dev for the package's library dependencies, dialog and
 # x11-utils for the benchmark's references, luit (x11-utils) with its character
 # set tables (xfonts-encodings) for the EUC-JP terminal test, a CUPS scheduler and client and
-# poppler tools for the spooling tests, and the Japanese locales that are not
+# poppler tools for the spooling tests, xterm, Xvfb and ImageMagick for the
+# preview's test in a graphics terminal, and the Japanese locales that are not
 # UTF-8); ./test.sh and CI run this.
 set -euo pipefail
 mode=run
@@ -18,10 +20,11 @@ case "${1:-}" in
   *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
 esac
 run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
-              libcups2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
+              libcups2-dev libchafa-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
               fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3
-               mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings cups-daemon cups-client poppler-utils)
+               mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings cups-daemon cups-client poppler-utils
+               xterm xvfb imagemagick x11-apps)
 wanted=("${run_packages[@]}")
 [ "$mode" = run ] || wanted+=("${test_packages[@]}")
 need=()

@@ -4,6 +4,7 @@
 #include "printer/layout/checked_options.hpp"
 
 #include "app/form_rules.hpp"
+#include "app/option_block_builtin.hpp"
 
 CheckedOptions check_options(const OptionBlock& record) {
     OptionBlock o = record;
@@ -15,3 +16,5 @@ CheckedOptions check_options(const OptionBlock& record) {
         if (h.position > heading_position_last) h.position = heading_position_last;
     return CheckedOptions(o);
 }
+
+CheckedOptions::CheckedOptions() : record_(builtin_options) {}

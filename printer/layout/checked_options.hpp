@@ -6,6 +6,8 @@
 
 class CheckedOptions {
 public:
+    // The built-in record, which the form's rules allow.
+    CheckedOptions();
     const OptionBlock& record() const { return record_; }
     const OptionBlock* operator->() const { return &record_; }
 

@@ -21,6 +21,7 @@
 #include "printer/program/interrupt.hpp"
 #include "printer/program/messages.hpp"
 #include "printer/program/pdf_places.hpp"
+#include "printer/program/preview.hpp"
 #include "printer/program/record_source.hpp"
 #include "printer/program/spool.hpp"
 #include "printer/program/terminal.hpp"
@@ -39,6 +40,8 @@ struct CommandLine {
     const char* options_file = nullptr;
     const char* address = nullptr;      // the utility's "/" ESC argument
     bool show_options = false;
+    bool preview = false;
+    PictureMode preview_mode = PictureMode::detect;
     std::vector<const char*> overrides;
     std::vector<const char*> files;
 };
@@ -82,6 +85,10 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(Message::needs_argument, word);
             const char* value = argv[++i];
             (word == "-o" ? line.output : word == "-P" ? line.destination : line.options_file) = value;
+        } else if (word == "--preview" || word.rfind("--preview=", 0) == 0) {
+            line.preview = true;
+            if (word != "--preview" && !picture_mode_named(word.substr(10), line.preview_mode))
+                return usage_error(Message::unknown_preview_mode, word.substr(10));
         } else if (word == "--show-options") {
             line.show_options = true;
         } else if (word == "--") {
@@ -107,6 +114,7 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
         if (isatty(STDIN_FILENO)) return usage_error(Message::no_file);
         line.files.push_back("-");
     }
+    if (line.preview && isatty(STDOUT_FILENO) != 1) return usage_error(Message::preview_needs_terminal);
     return status_printed;
 }
 
@@ -326,13 +334,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::time_t now = run_time();
+    // The preview shows the documents; p prints the one shown, as below.
+    if (line.preview && !documents.empty()) {
+        std::vector<std::vector<const SourceText*>> shown;
+        for (const Document& doc : documents) shown.push_back(doc.files);
+        PreviewResult seen = preview_documents(shown, options, now, line.preview_mode);
+        if (!seen.print) return seen.status != 0 ? seen.status : status;
+        documents = {documents[seen.document]};
+    }
+
     std::string destination, why_none;
     if (!line.output && !documents.empty()) {
         destination = spool_destination(line.destination, why_none);
     }
     // The faces are looked up once, by the first document, for all of them.
     FontSet fonts;
-    const Run run{line, options, run_time(), loaded, fonts};
+    const Run run{line, options, now, loaded, fonts};
     for (std::size_t i = 0; i < documents.size(); ++i) print_document(run, documents[i], i, destination, why_none);
     fonts_close(fonts);
     end_bell(options->end_beep_length);

@@ -41,6 +41,8 @@ constexpr Entry table[] = {
      "--options and the utility's address argument both name the record"},
     {Message::no_file, Severity::usage, "no file to print"},
     {Message::record_refused, Severity::usage, "%1"},
+    {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
+    {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
     {Message::file_unreadable, Severity::error, "%1: %2"},
     {Message::file_is_directory, Severity::error, "%1: is a directory"},
     {Message::typeface_missing, Severity::warning,
@@ -77,7 +79,7 @@ constexpr Entry table[] = {
      "once the odd pages are out, turn the stack over,\nput it back in the tray and press a key."},
     {Message::help, Severity::status,
      "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
-     "               [/X[n] ...] [--] [FILE ...]\n"
+     "               [--preview[=MODE]] [/X[n] ...] [--] [FILE ...]\n"
      "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
      "record built into this program's file.\n"
      "\n"
@@ -88,6 +90,13 @@ constexpr Entry table[] = {
      "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
      "                   from a file holding an embedded option block\n"
      "  --show-options   print the record this run would use (then the FILEs, if any)\n"
+     "  --preview[=MODE] show the sheets in the terminal as they would print, one at\n"
+     "                   a time; prints nothing. Space/PgDn/Down/j next, PgUp/Up/k\n"
+     "                   back, Home/End, NUMBER Enter that sheet, +/- zoom (then the\n"
+     "                   arrows move the view), p print the shown document as this\n"
+     "                   command would without --preview, q/Esc/F10 quit. MODE:\n"
+     "                   symbols, sixel, kitty or iterm2 (default: what the\n"
+     "                   terminal says it draws)\n"
      "  --               every word after it is a FILE\n"
      "  --help, --version\n"
      "\n"

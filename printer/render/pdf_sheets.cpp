@@ -3,6 +3,8 @@
 
 #include <cairo-pdf.h>
 
+#include "printer/render/sheet_faces.hpp"
+
 namespace {
 
 cairo_status_t write_to_output(void* closure, const unsigned char* data, unsigned int length) {
@@ -55,8 +57,7 @@ bool sheets_open(PdfSheets& s, FontSet& fonts, const CheckedOptions& options, co
 
 bool sheets_face(PdfSheets& s, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error) {
-    if (first != nullptr) draw_logical_page(s.drawer, options, *first, 0);
-    if (second != nullptr && s.grid.booklet) draw_logical_page(s.drawer, options, *second, 1);
+    draw_sheet_face(s.drawer, options, first, second);
     cairo_show_page(s.cr);
     ++s.faces;
     cairo_status_t status = cairo_status(s.cr);
