@@ -215,8 +215,10 @@ private:
         std::uint32_t lowest = count > kinsoku_reach ? count - kinsoku_reach : 1;
         for (std::uint32_t keep = count; keep >= lowest; --keep) {
             char32_t next_first = keep == count ? overflow : slots_[keep].cp;
+            char32_t last = slots_[keep - 1].cp;
             if (rules_.start_rule && forbidden_at_line_start(next_first)) continue;
-            if (rules_.end_rule && forbidden_at_line_end(slots_[keep - 1].cp)) continue;
+            if (rules_.end_rule && forbidden_at_line_end(last)) continue;
+            if (inseparable_pair(last, next_first)) continue;  // either rule keeps a pair together
             return keep;
         }
         return count;  // nowhere to break by the rules: break where the line is full
