@@ -1,11 +1,8 @@
-// The kinsoku character classes: one table, and the sorted lookup built
-// from it on first use.
+// The kinsoku character classes: one table, and the bit sets built from it
+// on first use.
 #include "printer/layout/kinsoku.hpp"
 
-#include <algorithm>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 const KinsokuClass kinsoku_classes[] = {
     {"cl-01", "opening brackets", kinsoku_no_line_end, U"‘“（〔［｛〈《「『【⦅〘〖«〝｟"},
@@ -30,22 +27,24 @@ const std::size_t kinsoku_class_count = sizeof kinsoku_classes / sizeof kinsoku_
 
 namespace {
 
-// Every character of the table with its rule, sorted by code point.
-const std::vector<std::pair<char32_t, KinsokuRule>>& sorted_classes() {
-    static const std::vector<std::pair<char32_t, KinsokuRule>> list = [] {
-        std::vector<std::pair<char32_t, KinsokuRule>> v;
+// One bit per BMP character for each rule, built from the table on first use
+// (every character of the table is in the BMP).
+struct RuleBits {
+    std::uint64_t bits[3][0x10000 / 64] = {};
+};
+
+const RuleBits& rule_bits() {
+    static const RuleBits table = [] {
+        RuleBits t;
         for (const KinsokuClass& c : kinsoku_classes)
-            for (char32_t cp : std::u32string_view(c.chars)) v.emplace_back(cp, c.rule);
-        std::sort(v.begin(), v.end());
-        return v;
+            for (char32_t cp : std::u32string_view(c.chars)) t.bits[c.rule][cp / 64] |= std::uint64_t{1} << (cp % 64);
+        return t;
     }();
-    return list;
+    return table;
 }
 
 bool has_rule(char32_t cp, KinsokuRule rule) {
-    const auto& list = sorted_classes();
-    auto at = std::lower_bound(list.begin(), list.end(), std::make_pair(cp, rule));
-    return at != list.end() && at->first == cp && at->second == rule;
+    return cp <= 0xFFFF && (rule_bits().bits[rule][cp / 64] >> (cp % 64) & 1) != 0;
 }
 
 }  // namespace

@@ -234,12 +234,10 @@ private:
         const unsigned width = rules_.chars_per_line;
         LineResult r;
         std::uint32_t cells = 0, count = 0;
-        // The character after a cluster, decoded to see that the cluster
-        // ended: the next one to set.
-        std::size_t ahead_at = static_cast<std::size_t>(-1);
-        DecodedChar ahead;
+        // The character at `offset`; after a cluster, the one decoded to see
+        // that the cluster ended.
+        DecodedChar c = decode<utf8>(offset);
         for (;;) {
-            DecodedChar c = utf8 && offset == ahead_at ? ahead : decode<utf8>(offset);
             if (c.kind == char_end) {
                 r.end = end_text;
                 r.next = size_;
@@ -256,6 +254,7 @@ private:
             if (c.kind == char_form_feed) {
                 if (!rules_.form_feeds) {
                     offset += c.length;
+                    c = decode<utf8>(offset);
                     continue;
                 }
                 // A line end right after the form feed goes with it, so that
@@ -275,15 +274,17 @@ private:
             // are the one character, known as soon as the next is decoded.
             std::size_t length = c.length;
             bool long_cluster = false;
-            if (utf8 && (c.kind == char_text || c.kind == char_rule)) {
-                CharInfo info = char_info(tables_, c.cp);
-                ahead_at = offset + c.length;
-                ahead = decode<utf8>(ahead_at);
-                if ((ahead.kind == char_text || ahead.kind == char_rule) &&
+            bool cluster = utf8 && (c.kind == char_text || c.kind == char_rule);
+            DecodedChar ahead;
+            if (cluster) {
+                ahead = decode<utf8>(offset + c.length);
+                // Below U+0300 nothing extends a cluster or starts one that
+                // extends, and only the soft hyphen is ignorable.
+                CharInfo info = c.cp < 0x300 ? (c.cp == 0xAD ? info_ignorable : CharInfo{0}) : char_info(tables_, c.cp);
+                if (ahead.cp >= 0x300 && (ahead.kind == char_text || ahead.kind == char_rule) &&
                     may_continue(info, char_info(tables_, ahead.cp)) && read_long_cluster(offset, c, info, ahead)) {
                     length = cluster_.length;
                     ahead = cluster_.after;
-                    ahead_at = offset + length;
                     long_cluster = true;
                     if (!cluster_.empty) {
                         c.cp = cluster_.cp;
@@ -294,6 +295,7 @@ private:
                 if (long_cluster ? cluster_.empty : (info & info_ignorable) != 0) {
                     // Nothing to draw, no cell: it stays on this line.
                     offset += length;
+                    c = ahead;
                     continue;
                 }
             }
@@ -345,6 +347,7 @@ private:
             }
             cells += need;
             offset += length;
+            c = cluster ? ahead : decode<utf8>(offset);
         }
         r.cells = cells;
         return r;
