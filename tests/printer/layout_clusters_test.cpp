@@ -81,6 +81,15 @@ const ClusterCase cluster_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Layout, Clusters, ::testing::ValuesIn(cluster_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
+TEST(Layout, Cp932BackslashIsBackslash) {
+    // 0x5C of a CP932 file is the backslash, as in UTF-8 text; the yen sign
+    // is the double-byte 0x818F.
+    SourceText t = raw_text("\x83\x41 C:\x5C\x81\x8F");
+    settle_encoding(t);
+    ASSERT_FALSE(t.utf8);
+    EXPECT_EQ(all_lines(t, small_grid()), (std::vector<std::string>{"ア C:\\￥"}));
+}
+
 TEST(Layout, ClusterNeverSplitAtWrap) {
     // The accent goes down with its letter; a page mark points at the letter.
     const std::string a19(19, 'a');
