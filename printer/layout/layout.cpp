@@ -157,18 +157,24 @@ private:
         return utf8 ? decode_utf8(tables_, bytes_, size_, offset) : decode_cp932(tables_, bytes_, size_, offset);
     }
 
-    // Whether `first` at `offset` (of `info`) and `next` after it are one
+    // Whether the character at `offset` (of `info`) and the next are one
     // cluster; if so reads the rest of it, up to the character after it
     // (decoded into cluster_.after), brings it to NFC and leaves it in
-    // cluster_.
-    [[gnu::noinline]] bool read_long_cluster(std::size_t offset, DecodedChar first, CharInfo info, DecodedChar next) {
+    // cluster_. The two characters come as their code points and lengths:
+    // a decoded character handed over whole would be kept packed in the
+    // caller, on the path every character takes.
+    [[gnu::noinline]] bool read_long_cluster(std::size_t offset, char32_t first_cp, unsigned first_length,
+                                             CharInfo info, char32_t next_cp, unsigned next_length) {
         ClusterState state = cluster_start(info);
-        if (!continues_cluster(state, char_info(tables_, next.cp))) return false;
+        if (!continues_cluster(state, char_info(tables_, next_cp))) return false;
         Cluster& k = cluster_;
         char32_t cps[cluster_capacity];
         std::size_t count = 0;
-        cps[count++] = first.cp;
-        std::size_t at = offset + first.length;
+        cps[count++] = first_cp;
+        std::size_t at = offset + first_length;
+        DecodedChar next;
+        next.cp = next_cp;
+        next.length = static_cast<std::uint8_t>(next_length);
         do {
             if (count < cluster_capacity) cps[count++] = next.cp;
             at += next.length;
@@ -282,7 +288,8 @@ private:
                 // extends, and only the soft hyphen is ignorable.
                 CharInfo info = c.cp < 0x300 ? (c.cp == 0xAD ? info_ignorable : CharInfo{0}) : char_info(tables_, c.cp);
                 if (ahead.cp >= 0x300 && (ahead.kind == char_text || ahead.kind == char_rule) &&
-                    may_continue(info, char_info(tables_, ahead.cp)) && read_long_cluster(offset, c, info, ahead)) {
+                    may_continue(info, char_info(tables_, ahead.cp)) &&
+                    read_long_cluster(offset, c.cp, c.length, info, ahead.cp, ahead.length)) {
                     length = cluster_.length;
                     ahead = cluster_.after;
                     long_cluster = true;
