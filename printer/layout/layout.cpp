@@ -284,11 +284,8 @@ private:
             DecodedChar ahead;
             if (cluster) {
                 ahead = decode<utf8>(offset + c.length);
-                // Below U+0300 nothing extends a cluster or starts one that
-                // extends, and only the soft hyphen is ignorable.
-                CharInfo info = c.cp < 0x300 ? (c.cp == 0xAD ? info_ignorable : CharInfo{0}) : char_info(tables_, c.cp);
-                if (ahead.cp >= 0x300 && (ahead.kind == char_text || ahead.kind == char_rule) &&
-                    may_continue(info, char_info(tables_, ahead.cp)) &&
+                CharInfo info = c.info;
+                if (may_continue(info, ahead.info) && (ahead.kind == char_text || ahead.kind == char_rule) &&
                     read_long_cluster(offset, c.cp, c.length, info, ahead.cp, ahead.length)) {
                     length = cluster_.length;
                     ahead = cluster_.after;

@@ -139,7 +139,12 @@ const DecodeTables& decode_tables() {
 
 CharInfo unicode_info(char32_t cp) {
     UChar32 c = static_cast<UChar32>(cp);
-    CharInfo info = static_cast<CharInfo>(unicode_cells(cp) | cluster_break_of(cp) << info_break_shift);
+    ClusterBreak b = cluster_break_of(cp);
+    CharInfo info = static_cast<CharInfo>(b << info_break_shift);
+    if (unicode_cells(cp) == 2) info |= info_wide;
+    if (b == break_extend || b == break_zwj || b == break_spacing_mark || b == break_l || b == break_v ||
+        b == break_t || b == break_lv || b == break_lvt || b == break_regional)
+        info |= info_joins;
     if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) info |= info_ignorable;
     if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) info |= info_pictographic;
     return info;
@@ -150,7 +155,7 @@ unsigned cells_of(char32_t cp) {
     CharInfo info = char_info(decode_tables(), cp);
     ClusterBreak b = break_class(info);
     if ((info & info_ignorable) || b == break_extend || b == break_zwj) return 0;
-    return info & info_cells;
+    return info_cells(info);
 }
 
 DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {

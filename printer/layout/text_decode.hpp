@@ -10,6 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// A character's properties packed in a byte (see char_info).
+using CharInfo = std::uint8_t;
+inline constexpr CharInfo info_wide = 0x01;          // takes two cells as a cluster's base (else one)
+inline constexpr CharInfo info_ignorable = 0x02;     // Default_Ignorable_Code_Point: no cell of its own
+inline constexpr CharInfo info_pictographic = 0x04;  // Extended_Pictographic (emoji ZWJ sequences)
+inline constexpr CharInfo info_joins = 0x08;         // may continue a cluster (a mark, a joiner, a jamo...)
+inline constexpr unsigned info_break_shift = 4;      // the grapheme cluster break class, a ClusterBreak
+
+inline unsigned info_cells(CharInfo info) { return 1 + (info & info_wide); }
+
 // What a character does on the grid.
 enum CharClass : std::uint8_t {
     char_text,        // drawn: an ordinary character
@@ -27,14 +37,8 @@ struct DecodedChar {
     std::uint8_t length = 0;       // bytes taken
     std::uint8_t cells = 0;        // 1 or 2 for drawn characters
     std::uint8_t kind = char_end;  // CharClass
+    std::uint8_t info = 0;         // the CharInfo of a character of UTF-8 text (0 for ASCII and the rest)
 };
-
-// A character's properties packed in a byte (see char_info).
-using CharInfo = std::uint8_t;
-inline constexpr CharInfo info_cells = 0x03;       // cells it takes as a cluster's base: 1 or 2
-inline constexpr CharInfo info_ignorable = 0x04;   // Default_Ignorable_Code_Point: no cell of its own
-inline constexpr CharInfo info_pictographic = 0x08;  // Extended_Pictographic (emoji ZWJ sequences)
-inline constexpr unsigned info_break_shift = 4;    // the grapheme cluster break class, a ClusterBreak
 
 // The grapheme cluster break classes of Unicode's text segmentation.
 enum ClusterBreak : std::uint8_t {
@@ -92,7 +96,7 @@ inline constexpr unsigned double_codes = 60 * 188;
 
 inline unsigned cells(const DecodeTables& t, char32_t cp) {
     if (cp < 0x80) return 1;
-    return char_info(t, cp) & info_cells;
+    return info_cells(char_info(t, cp));
 }
 
 // Fills kind and cells for a decoded code point.
@@ -166,7 +170,8 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
             DecodedChar d;
             d.cp = cp;
             d.length = 3;
-            d.cells = static_cast<std::uint8_t>(cells(t, cp));
+            d.info = char_info(t, cp);
+            d.cells = static_cast<std::uint8_t>(info_cells(d.info));
             d.kind = cp >= 0x2500 && cp <= 0x257F ? char_rule : char_text;
             return d;
         }
@@ -181,8 +186,11 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
     }
     bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return substitute(1, 1);
-    std::uint8_t width = static_cast<std::uint8_t>(cells(t, cp));
+    CharInfo info = char_info(t, cp);
+    std::uint8_t width = static_cast<std::uint8_t>(info_cells(info));
     // C1 controls and the private use areas have nothing a font can show.
     if (cp < 0xA0 || (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000) return substitute(length, width);
-    return classify(cp, length, width, bytes, size, offset);
+    DecodedChar d = classify(cp, length, width, bytes, size, offset);
+    d.info = info;
+    return d;
 }
