@@ -2,6 +2,7 @@
 # Installs what a fresh Debian machine lacks. With no argument: what building
 # and running qxset and its print program need (the compiler, CMake and Ninja,
 # curses, the print program's libraries (cairo, fontconfig, FreeType, CUPS,
+# ICU for the layout's Unicode properties,
 # libchafa for its preview in the terminal) and its Japanese fonts); ./run.sh
 # runs this. With --test: that and what testing, benchmarking and packaging
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
@@ -19,7 +20,7 @@ case "${1:-}" in
   --test) mode=test ;;
   *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
 esac
-run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
+run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libicu-dev
               libcups2-dev libchafa-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
               fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3

@@ -26,9 +26,10 @@ struct SourceText {
 // without a BOM, which the layout skips), else they are read as CP932.
 void settle_encoding(SourceText& text);
 
-// Half-width cells a character takes on the grid: 2 for a character whose
-// CP932 form is double-byte, 1 for a single-byte one; others by their East
-// Asian Width (wide and fullwidth 2, the rest 1). For sizing heading texts.
+// Half-width cells a character of a heading text takes (a heading is CP932
+// text, with the file's name in it): 2 for a character whose CP932 form is
+// double-byte, 0 for a default-ignorable character or a combining mark
+// (not drawn), else the cells it takes in UTF-8 text (see unicode_info).
 unsigned cells_of(char32_t cp);
 
 enum GlyphKind : std::uint8_t {
@@ -56,7 +57,12 @@ enum GlyphKind : std::uint8_t {
 //   next column or in the cell the grid keeps for it after the last one.
 // A glyph is one character cluster: its first code point in cp and, when the
 // cluster has more (combining marks that do not compose, a variation
-// selector), the rest in its line's `extra`, from extra_at, extra_count of them.
+// selector), the rest in its line's `extra`, from extra_at, extra_count of them
+// (at most 31). In UTF-8 text a cluster is brought to NFC first, and one of
+// default-ignorable characters only (a zero width space, a byte order mark
+// in mid-file, a lone variation selector) gives no glyph at all; in CP932
+// text every character is a cluster of its own. The cluster's cells are its
+// base's, and 2 for an emoji with variation selector 16 and for a flag.
 struct GridGlyph {
     char32_t cp;                    // the cluster's first code point (NFC)
     std::uint8_t cells;             // half-width cells it takes: 1 or 2
