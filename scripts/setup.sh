@@ -11,7 +11,7 @@ for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev 
            libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog x11-utils \
            pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
-           fonts-motoya-l-maruberi fonts-klee \
+           fonts-motoya-l-maruberi fonts-klee fonts-noto-cjk fonts-dejavu-core fonts-symbola \
            fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do
   # Installed, not merely known to dpkg (a removed package keeps its status).
   [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] || need+=("$pkg")

@@ -16,6 +16,7 @@
 
 #include "printer/render/document.hpp"
 #include "printer/render/fonts.hpp"
+#include "printer/render/glyph_choice.hpp"
 #include "printer/program/interrupt.hpp"
 #include "printer/program/pdf_places.hpp"
 #include "printer/program/record_source.hpp"
@@ -352,6 +353,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < documents.size(); ++i)
         if (!print_document(documents[i], i, line, options, now, destination, why_none, loaded, fonts))
             status = status_file_failed;
+    std::string undrawn = undrawn_summary(fonts);
+    if (!undrawn.empty()) std::fprintf(stderr, "QXW.EXE: %s\n", undrawn.c_str());
     fonts_close(fonts);
     end_bell(options.end_beep_length);
     return status;
