@@ -18,6 +18,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double rule_overlap = 0.1;  // points, each side
+constexpr double wide_tolerance = 1.04;  // advance over the box that is not narrowed
 
 // Full-width forms of the half-width katakana U+FF61-U+FF9F.
 const char16_t full_kana[63] = {
@@ -149,7 +150,12 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
     double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
     double fit = std::min({1.0, (glyph_w + turn.lean * glyph_h) / across, glyph_h / down});
-    double scale_x = fit * glyph_w / std::max(advance, cells * 0.5), scale_y = fit * glyph_h;
+    // A glyph wider than its box is narrowed to it; one a few hundredths of
+    // an em over (brush faces give many kana 1.01-1.03 em) keeps the scale
+    // of the rest, so that a line stays one run of glyphs rather than a run
+    // for every such kana.
+    double box_em = cells * 0.5;
+    double scale_x = fit * glyph_w / (advance > box_em * wide_tolerance ? advance : box_em), scale_y = fit * glyph_h;
     // The line-end mark, a full-width arrow in one cell, keeps its shape
     // (squeezed to half its width it reads as a bar).
     if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
