@@ -185,8 +185,13 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
             if (!listed) fonts.chain.push_back(face);
         }
     }
-    fonts.rule = first_installed(fonts, gothic);
-    if (fonts.rule == nullptr) fonts.rule = fonts.text;
+    std::string family, file;
+    int index = 0;
+    for (const char* const* name = gothic; *name != nullptr; ++name) {
+        FontFace* face = find_face(*name, family, file, index) ? face_of(fonts, family, file, index) : nullptr;
+        if (face != nullptr) fonts.rule_chain.push_back(face);
+    }
+    fonts.rule = fonts.rule_chain.empty() ? fonts.text : fonts.rule_chain.front();
     // A typeface with proportional Latin letters takes its single-byte
     // characters from the half-width face of its kind; without one, its own.
     fonts.ank = fonts.text;
@@ -250,7 +255,7 @@ FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from) {
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, cp) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
             continue;
-        // A colour bitmap face has no outlines for the PDF to carry.
+        // A colour bitmap face has no outlines to scale to a cell.
         if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         FcPatternGetString(font, FC_FAMILY, 0, &family);

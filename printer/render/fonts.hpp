@@ -68,6 +68,10 @@ struct FontSet {
     // The faces asked after the typeface, nearest first: our Japanese faces
     // of its kind (gothic or mincho), then those of the other kind.
     std::vector<FontFace*> chain;
+    // The box-drawing characters the rule face lacks come from these, the
+    // gothic faces of our lists, before anything else: their rules are of
+    // one weight, whatever the typeface.
+    std::vector<FontFace*> rule_chain;
     // Every installed face in fontconfig's order for the typeface, with its
     // coverage; looked at only for a character no face of the chain has.
     void* sorted = nullptr;  // FcFontSet*
@@ -97,8 +101,8 @@ void fonts_close(FontSet& fonts);
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);
 // The next face, from position `from` of fontconfig's sorted list on, whose
 // coverage holds cp, opened on first use; `from` is left just past it. Null
-// when no face further on has it. Colour bitmap faces are passed over: the
-// PDF cannot carry them as fonts.
+// when no face further on has it. Colour bitmap faces are passed over: they
+// have no outlines to scale to a cell.
 FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from);
 // The full cross's box of a face, looked up once.
 const InkBox& font_rule_box(FontFace& face);

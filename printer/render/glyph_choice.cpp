@@ -76,6 +76,13 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
     return choice;
 }
 
+GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp) {
+    GlyphChoice choice;
+    for (FontFace* face : fonts.rule_chain)
+        if (draws(*face, cp, choice)) return choice;
+    return choose_glyph(fonts, cp, fonts.rule);
+}
+
 GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, const GlyphChoice& plain) {
     std::uint64_t key = static_cast<std::uint64_t>(base) << 32 | selector;
     auto found = fonts.variants.find(key);

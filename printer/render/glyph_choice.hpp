@@ -13,6 +13,10 @@
 // draws U+005C as a yen sign. Looked up through fontconfig once per character.
 GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first);
 
+// The glyph of a box-drawing character: from the rule face, the other gothic
+// faces of our lists, then as choose_glyph finds it.
+GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp);
+
 // The variant a variation selector asks for after `base`: from the face of
 // `plain` (the glyph chosen for the base alone) where it has the sequence,
 // else from the nearest face of the chain that has it; else `plain` itself.

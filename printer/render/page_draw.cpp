@@ -84,7 +84,7 @@ void add_cluster_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, d
 // that has it (the double-line forms). False when no face has it.
 bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double box_top) {
     FontSet& f = *d.fonts;
-    GlyphChoice g = choose_glyph(f, cp, f.rule);
+    GlyphChoice g = choose_rule_glyph(f, cp);
     if (g.face == nullptr) return false;
     const InkBox& box = font_rule_box(*g.face);
     double box_w = cells * d.grid.cell_w;
