@@ -230,7 +230,9 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     info.advance = 0;
     if (info.index != 0 && FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
         const FT_GlyphSlot glyph = ft->glyph;
-        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+        float em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f;
+        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / em;
+        info.ink_mid = static_cast<float>(glyph->metrics.horiBearingX + glyph->metrics.width / 2) / em;
         info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
     }
     return info;

@@ -18,6 +18,7 @@
 struct GlyphInfo {
     std::uint32_t index = 0;  // 0: the face has no glyph for the character
     float advance = -1;       // in em; negative until looked up
+    float ink_mid = 0;        // the middle of its ink across, em from its origin
     // The face maps the character to a glyph without a stroke: some brush
     // faces map thousands of kanji they never drew to an empty glyph.
     bool blank = false;
@@ -54,6 +55,7 @@ struct GlyphChoice {
     FontFace* face = nullptr;
     std::uint32_t index = 0;
     float advance = 0;   // em
+    float ink_mid = 0;   // em
     bool blank = false;  // no face draws it, but some map it to an empty glyph
 };
 

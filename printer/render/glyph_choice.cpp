@@ -49,6 +49,7 @@ bool draws(FontFace& face, char32_t cp, GlyphChoice& choice) {
     choice.face = &face;
     choice.index = g.index;
     choice.advance = g.advance;
+    choice.ink_mid = g.ink_mid;
     choice.blank = false;
     return true;
 }
@@ -68,7 +69,6 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
         std::size_t from = 0;
         while (FontFace* face = font_covering_face(fonts, cp, from))
             if (draws(*face, cp, far)) break;
-        if (far.face == nullptr) far = GlyphChoice{nullptr, 0, 0, far.blank};
         found = fonts.beyond.emplace(cp, far).first;
     }
     choice = found->second;
@@ -94,7 +94,8 @@ GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, con
         FT_UInt index = FT_Face_GetCharVariantIndex(ft, base, selector);
         if (index == 0) return;
         // The variant's advance is that of the base in the same face.
-        variant = GlyphChoice{face, index, font_glyph(*face, base).advance, false};
+        const GlyphInfo& plain_glyph = font_glyph(*face, base);
+        variant = GlyphChoice{face, index, plain_glyph.advance, plain_glyph.ink_mid, false};
     };
     try_face(plain.face);
     try_face(fonts.text);

@@ -172,8 +172,10 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     for (unsigned i = 0; i < extra_count && text_count < 256; ++i) text[text_count++] = extra[i];
     add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
     // Marks over the base, on its baseline, from its face where it has them:
-    // a mark without an advance stands where the pen is after the base (its
-    // ink reaches back over it), one with an advance is centred on the base.
+    // a mark with an advance of its own is drawn in the base's place, centred
+    // on it, as its face sets it there; one without (its ink reaching back
+    // from the pen, over a base of the width its face had in mind) has its
+    // ink centred on the base.
     for (unsigned i = 0; i < extra_count; ++i) {
         if (is_variation_selector(extra[i])) continue;
         GlyphChoice mark = choose_glyph(f, extra[i], g.face);
@@ -181,7 +183,7 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
             if (!mark.blank) note_undrawn(f, extra[i]);
             continue;
         }
-        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance;
+        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance / 2 - mark.ink_mid;
         add_cluster_glyph(d, mark.face, m, ox + m.xx * at, oy + m.yx * at, mark.index);
     }
 }

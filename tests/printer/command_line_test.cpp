@@ -440,6 +440,23 @@ TEST(Fonts, WithNoJapaneseFaceTheRunSaysWhatToInstallAndFails) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
 }
 
+// With a broad CJK face alone (no IPA face) the Latin letters, the kana and
+// the kanji all print from it or the faces beside it: no substitute marks.
+TEST(Fonts, WithOnlyABroadCjkFaceEveryLetterPrints) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "ASCII letters and 日本語のかな\n");
+    write_file(dir.file("fonts.conf"),
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/noto</dir>"
+               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    QxwRun run = run_qxw({"-o", "out.pdf", "/H1", "/N1", "a.txt"}, dir.file(""));
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.find("no installed font draws"), std::string::npos) << run.err;
+    EXPECT_NE(fonts_of(dir.file("out.pdf")).find("NotoSerifCJK"), std::string::npos) << fonts_of(dir.file("out.pdf"));
+    EXPECT_EQ(without_spaces(text_of(dir.file("out.pdf"))), "ASCIIlettersand日本語のかな");
+}
+
 // Characters no installed face draws are counted, once each, on one line of
 // standard error; the run still succeeds.
 TEST(Fonts, CharactersNoFaceDrawsAreCountedOnOneLine) {

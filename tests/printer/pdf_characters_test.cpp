@@ -62,6 +62,8 @@ const Case cases[] = {
     {"nfd_kana", "か\u3099き\u3099", 0, 2, 4, nullptr, "か"},
     // A mark with no precomposed form: over its letter, in the letter's cell.
     {"combining_acute", "q\u0301x", 0, 1, 2, nullptr, "qx"},
+    // A mark the letter's face lacks comes from another face.
+    {"mark_of_another_face", "a\u20DD", 0, 1, 1, "NotoSansCJK", "a"},
     {"ivs", "葛\U000E0100", 2, 2, 2, nullptr, "葛"},
     {"ivs_gothic", "葛\U000E0100", 0, 2, 2, nullptr, "葛"},
     {"vs16", "\u2764\uFE0F", 0, 1, 1, nullptr, nullptr},
