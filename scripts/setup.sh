@@ -4,12 +4,12 @@
 # end-to-end tests, mandoc and groff for the manual pages' lint, dpkg-dev for
 # the package's library dependencies (dpkg-shlibdeps), dialog for the
 # benchmark's reference, and the print program's libraries, fonts, CUPS and
-# poppler tools.
+# poppler tools (ICU for the layout's Unicode properties).
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales \
            libclang-rt-14-dev python3 mandoc groff-base dpkg-dev dialog x11-utils \
-           pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
+           pkg-config libcairo2-dev libfontconfig-dev libicu-dev libfreetype-dev libcups2-dev cups-daemon cups-client \
            poppler-utils fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho \
            fonts-motoya-l-maruberi fonts-klee fonts-noto-cjk fonts-dejavu-core fonts-symbola \
            fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu; do

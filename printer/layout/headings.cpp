@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "printer/layout/clusters.hpp"
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/typeset.hpp"
 
@@ -20,12 +21,34 @@ char32_t shown(const DecodedChar& c) {
     return substitute_mark;
 }
 
+// A UTF-8 text (the file's name) cluster by cluster, as the layout sets the
+// text: composed to NFC, default-ignorable characters left out.
 void append_utf8_text(std::u32string& out, const std::string& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const DecodeTables& tables = decode_tables();
     for (std::size_t i = 0; i < text.size();) {
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-        out += shown(c);
         i += c.length ? c.length : 1;
+        if (c.kind != char_text && c.kind != char_rule) {
+            out += shown(c);
+            continue;
+        }
+        char32_t cps[cluster_capacity];
+        std::size_t count = 0;
+        cps[count++] = c.cp;
+        ClusterState state = cluster_start(char_info(tables, c.cp));
+        while (i < text.size()) {
+            DecodedChar next = decode_utf8_at(bytes, text.size(), i);
+            if ((next.kind != char_text && next.kind != char_rule) ||
+                !continues_cluster(state, char_info(tables, next.cp)))
+                break;
+            if (count < cluster_capacity) cps[count++] = next.cp;
+            i += next.length;
+        }
+        count = compose_cluster(cps, count);
+        std::size_t base = 0;
+        while (base < count && (char_info(tables, cps[base]) & info_ignorable)) ++base;
+        out.append(cps + base, count - base);
     }
 }
 

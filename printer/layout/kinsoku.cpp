@@ -1,40 +1,56 @@
-// The kinsoku character classes, after the line-start and line-end classes
-// of Japanese text layout (closing and opening brackets, punctuation, the
-// prolonged sound mark, small kana, iteration marks).
+// The kinsoku character classes: one table, and the bit sets built from it
+// on first use.
 #include "printer/layout/kinsoku.hpp"
 
-#include <algorithm>
-#include <array>
+#include <string_view>
+
+const KinsokuClass kinsoku_classes[] = {
+    {"cl-01", "opening brackets", kinsoku_no_line_end, U"‘“（〔［｛〈《「『【⦅〘〖«〝｟"},
+    {"cl-02", "closing brackets", kinsoku_no_line_start, U"’”）〕］｝〉》」』】⦆〙〗»〟｠"},
+    {"cl-03", "hyphens", kinsoku_no_line_start, U"‐〜゠–～"},
+    {"cl-04", "dividing punctuation marks", kinsoku_no_line_start, U"？！‼⁇⁈⁉"},
+    {"cl-05", "middle dots", kinsoku_no_line_start, U"・：；"},
+    {"cl-06", "full stops", kinsoku_no_line_start, U"。．"},
+    {"cl-07", "commas", kinsoku_no_line_start, U"、，"},
+    {"cl-08", "inseparable characters", kinsoku_inseparable, U"—―…‥〳〴〵"},
+    {"cl-09", "iteration marks", kinsoku_no_line_start, U"ヽヾゝゞ々〻"},
+    {"cl-10", "prolonged sound mark", kinsoku_no_line_start, U"ー"},
+    {"cl-11", "small kana", kinsoku_no_line_start,
+     U"ぁぃぅぇぉァィゥェォっゃゅょゎゕゖッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"},
+    {"marks", "ditto and voiced sound marks", kinsoku_no_line_start, U"〃゛゜"},
+    {"half-start", "half-width forms no line starts with", kinsoku_no_line_start, U"｣｡､･ｰｧｨｩｪｫｬｭｮｯﾞﾟ"},
+    {"half-end", "half-width forms no line ends with", kinsoku_no_line_end, U"｢"},
+    {"ascii-start", "ASCII no line starts with", kinsoku_no_line_start, U")]},.:;?!"},
+    {"ascii-end", "ASCII no line ends with", kinsoku_no_line_end, U"([{"},
+};
+const std::size_t kinsoku_class_count = sizeof kinsoku_classes / sizeof kinsoku_classes[0];
 
 namespace {
 
-template <std::size_t N>
-constexpr std::array<char32_t, N> sorted(std::array<char32_t, N> list) {
-    std::sort(list.begin(), list.end());
-    return list;
+// One bit per BMP character for each rule, built from the table on first use
+// (every character of the table is in the BMP).
+struct RuleBits {
+    std::uint64_t bits[3][0x10000 / 64] = {};
+};
+
+const RuleBits& rule_bits() {
+    static const RuleBits table = [] {
+        RuleBits t;
+        for (const KinsokuClass& c : kinsoku_classes)
+            for (char32_t cp : std::u32string_view(c.chars)) t.bits[c.rule][cp / 64] |= std::uint64_t{1} << (cp % 64);
+        return t;
+    }();
+    return table;
 }
 
-constexpr auto closing = sorted(std::array{
-    // closing brackets and quotes
-    U'）', U'〕', U'］', U'｝', U'〉', U'》', U'」', U'』', U'】', U'〙', U'〗', U'〟', U'’', U'”', U'｠', U'»', U'｣',
-    U')', U']', U'}',
-    // full stops, commas, middle dots, dividing punctuation
-    U'。', U'、', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'‼', U'⁇', U'⁈', U'⁉', U'｡', U'､', U'･', U',',
-    U'.', U':', U';', U'?', U'!',
-    // prolonged sound mark, iteration marks, voiced sound marks
-    U'ー', U'ｰ', U'ヽ', U'ヾ', U'ゝ', U'ゞ', U'々', U'〻', U'〃', U'゛', U'゜', U'ﾞ', U'ﾟ',
-    // small kana
-    U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ', U'ァ', U'ィ', U'ゥ', U'ェ',
-    U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'ｧ', U'ｨ', U'ｩ', U'ｪ', U'ｫ', U'ｬ', U'ｭ', U'ｮ', U'ｯ'});
-
-constexpr auto opening = sorted(std::array{U'（', U'〔', U'［', U'｛', U'〈', U'《', U'「', U'『', U'【', U'〘', U'〖',
-                                           U'〝', U'‘', U'“', U'｟', U'«', U'｢', U'(', U'[', U'{'});
+bool has_rule(char32_t cp, KinsokuRule rule) {
+    return cp <= 0xFFFF && (rule_bits().bits[rule][cp / 64] >> (cp % 64) & 1) != 0;
+}
 
 }  // namespace
 
-bool forbidden_at_line_start(char32_t cp) {
-    if (cp >= 0x31F0 && cp <= 0x31FF) return true;  // small katakana for Ainu
-    return std::binary_search(closing.begin(), closing.end(), cp);
+bool forbidden_at_line_start(char32_t cp) { return has_rule(cp, kinsoku_no_line_start); }
+bool forbidden_at_line_end(char32_t cp) { return has_rule(cp, kinsoku_no_line_end); }
+bool inseparable_pair(char32_t before, char32_t after) {
+    return has_rule(before, kinsoku_inseparable) && has_rule(after, kinsoku_inseparable);
 }
-
-bool forbidden_at_line_end(char32_t cp) { return std::binary_search(opening.begin(), opening.end(), cp); }

@@ -1,11 +1,12 @@
-// Setting a file's characters into lines and pages on the fixed grid:
-// wrapping at chars_per_line, kinsoku, tabs, control codes, form feeds, the
-// line-end mark and line numbers. paginate and typeset_page run the same
+// Setting a file's characters into lines and pages on the fixed grid,
+// cluster by cluster: wrapping at chars_per_line, kinsoku, tabs, control
+// codes, form feeds, the line-end mark and line numbers. paginate and typeset_page run the same
 // page setter, one without keeping glyphs, so a page typeset from its mark is
 // the page the pagination counted.
 #include <array>
 #include <cstring>
 
+#include "printer/layout/clusters.hpp"
 #include "printer/layout/kinsoku.hpp"
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/typeset.hpp"
@@ -71,7 +72,19 @@ struct Slot {
     std::size_t offset;
     std::uint32_t glyph;  // index of its first glyph
     std::uint32_t cells;  // cells before it
-    char32_t cp;
+    std::uint32_t extra;  // length of the line's extra before it
+    char32_t cp;          // its cluster's base
+};
+
+// A cluster of several code points read from the text, after NFC.
+struct Cluster {
+    std::size_t length = 0;     // bytes it takes
+    DecodedChar after;          // the character after it
+    char32_t cp = 0;            // its base
+    std::uint8_t cells = 0;
+    bool empty = false;         // only default-ignorable characters: no cell, no glyph
+    std::uint8_t extra_count = 0;
+    char32_t extra[cluster_capacity];  // the code points after the base
 };
 
 class PageSetter {
@@ -144,9 +157,54 @@ private:
         return utf8 ? decode_utf8(tables_, bytes_, size_, offset) : decode_cp932(tables_, bytes_, size_, offset);
     }
 
+    // Whether `first` at `offset` (of `info`) and `next` after it are one
+    // cluster; if so reads the rest of it, up to the character after it
+    // (decoded into cluster_.after), brings it to NFC and leaves it in
+    // cluster_.
+    [[gnu::noinline]] bool read_long_cluster(std::size_t offset, DecodedChar first, CharInfo info, DecodedChar next) {
+        ClusterState state = cluster_start(info);
+        if (!continues_cluster(state, char_info(tables_, next.cp))) return false;
+        Cluster& k = cluster_;
+        char32_t cps[cluster_capacity];
+        std::size_t count = 0;
+        cps[count++] = first.cp;
+        std::size_t at = offset + first.length;
+        do {
+            if (count < cluster_capacity) cps[count++] = next.cp;
+            at += next.length;
+            next = decode_utf8(tables_, bytes_, size_, at);
+        } while ((next.kind == char_text || next.kind == char_rule) &&
+                 continues_cluster(state, char_info(tables_, next.cp)));
+        k.length = at - offset;
+        k.after = next;
+        count = compose_cluster(cps, count);
+        // Default-ignorable characters before the first that shows (a zero
+        // width joiner at the start of a line) are not drawn.
+        std::size_t base = 0;
+        while (base < count && (char_info(tables_, cps[base]) & info_ignorable)) ++base;
+        k.empty = base == count;
+        k.extra_count = 0;
+        if (!k.empty) {
+            k.cp = cps[base];
+            k.cells = static_cast<std::uint8_t>(cluster_cells(tables_, cps + base, count - base));
+            for (std::size_t i = base + 1; i < count; ++i) k.extra[k.extra_count++] = cps[i];
+        }
+        return true;
+    }
+
     static void put(GridLine* line, char32_t cp, unsigned cells, GlyphKind kind) {
         if (line)
             line->glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells), static_cast<std::uint8_t>(kind)});
+    }
+
+    // The glyph of cluster_, its further code points in the line's extra.
+    void put_long_cluster(GridLine* line, GlyphKind kind) const {
+        if (!line) return;
+        const Cluster& k = cluster_;
+        GridGlyph g{k.cp, k.cells, static_cast<std::uint8_t>(kind), k.extra_count,
+                    static_cast<std::uint16_t>(line->extra.size())};
+        line->extra.append(k.extra, k.extra_count);
+        line->glyphs.push_back(g);
     }
 
     // Where a full line breaks, given the character that did not fit: the
@@ -157,8 +215,10 @@ private:
         std::uint32_t lowest = count > kinsoku_reach ? count - kinsoku_reach : 1;
         for (std::uint32_t keep = count; keep >= lowest; --keep) {
             char32_t next_first = keep == count ? overflow : slots_[keep].cp;
+            char32_t last = slots_[keep - 1].cp;
             if (rules_.start_rule && forbidden_at_line_start(next_first)) continue;
-            if (rules_.end_rule && forbidden_at_line_end(slots_[keep - 1].cp)) continue;
+            if (rules_.end_rule && forbidden_at_line_end(last)) continue;
+            if (inseparable_pair(last, next_first)) continue;  // either rule keeps a pair together
             return keep;
         }
         return count;  // nowhere to break by the rules: break where the line is full
@@ -174,8 +234,10 @@ private:
         const unsigned width = rules_.chars_per_line;
         LineResult r;
         std::uint32_t cells = 0, count = 0;
+        // The character at `offset`; after a cluster, the one decoded to see
+        // that the cluster ended.
+        DecodedChar c = decode<utf8>(offset);
         for (;;) {
-            DecodedChar c = decode<utf8>(offset);
             if (c.kind == char_end) {
                 r.end = end_text;
                 r.next = size_;
@@ -192,6 +254,7 @@ private:
             if (c.kind == char_form_feed) {
                 if (!rules_.form_feeds) {
                     offset += c.length;
+                    c = decode<utf8>(offset);
                     continue;
                 }
                 // A line end right after the form feed goes with it, so that
@@ -207,6 +270,35 @@ private:
                 break;
             }
             // Something to set: how many cells, and does it fit?
+            // In UTF-8 text, the character starts a cluster; most clusters
+            // are the one character, known as soon as the next is decoded.
+            std::size_t length = c.length;
+            bool long_cluster = false;
+            bool cluster = utf8 && (c.kind == char_text || c.kind == char_rule);
+            DecodedChar ahead;
+            if (cluster) {
+                ahead = decode<utf8>(offset + c.length);
+                // Below U+0300 nothing extends a cluster or starts one that
+                // extends, and only the soft hyphen is ignorable.
+                CharInfo info = c.cp < 0x300 ? (c.cp == 0xAD ? info_ignorable : CharInfo{0}) : char_info(tables_, c.cp);
+                if (ahead.cp >= 0x300 && (ahead.kind == char_text || ahead.kind == char_rule) &&
+                    may_continue(info, char_info(tables_, ahead.cp)) && read_long_cluster(offset, c, info, ahead)) {
+                    length = cluster_.length;
+                    ahead = cluster_.after;
+                    long_cluster = true;
+                    if (!cluster_.empty) {
+                        c.cp = cluster_.cp;
+                        c.cells = cluster_.cells;
+                        c.kind = c.cp >= 0x2500 && c.cp <= 0x257F ? char_rule : char_text;
+                    }
+                }
+                if (long_cluster ? cluster_.empty : (info & info_ignorable) != 0) {
+                    // Nothing to draw, no cell: it stays on this line.
+                    offset += length;
+                    c = ahead;
+                    continue;
+                }
+            }
             unsigned need;
             if (c.kind == char_tab) {
                 unsigned stop = (cells / rules_.tab_width + 1) * rules_.tab_width;
@@ -221,7 +313,10 @@ private:
                 if (keep < count) {
                     cells = slots_[keep].cells;
                     offset = slots_[keep].offset;
-                    if (line) line->glyphs.resize(slots_[keep].glyph);
+                    if (line) {
+                        line->glyphs.resize(slots_[keep].glyph);
+                        line->extra.resize(slots_[keep].extra);
+                    }
                     count = keep;
                 }
                 r.end = end_wrap;
@@ -229,7 +324,8 @@ private:
                 break;
             }
             if (count < slots_.size())
-                slots_[count] = Slot{offset, line ? static_cast<std::uint32_t>(line->glyphs.size()) : 0, cells, c.cp};
+                slots_[count] = Slot{offset, line ? static_cast<std::uint32_t>(line->glyphs.size()) : 0, cells,
+                                     line ? static_cast<std::uint32_t>(line->extra.size()) : 0, c.cp};
             ++count;
             switch (c.kind) {
             case char_tab:
@@ -243,12 +339,15 @@ private:
                     put(line, c.cp == 0x7F ? U'?' : c.cp + 0x40, 1, glyph_control);
                 }
                 break;
-            case char_rule: put(line, c.cp, need, glyph_rule); break;
             case char_substitute: put(line, c.cp, need, glyph_substitute); break;
-            default: put(line, c.cp, need, glyph_text); break;
+            default:
+                if (long_cluster) put_long_cluster(line, c.kind == char_rule ? glyph_rule : glyph_text);
+                else put(line, c.cp, need, c.kind == char_rule ? glyph_rule : glyph_text);
+                break;
             }
             cells += need;
-            offset += c.length;
+            offset += length;
+            c = cluster ? ahead : decode<utf8>(offset);
         }
         r.cells = cells;
         return r;
@@ -260,6 +359,7 @@ private:
     std::size_t size_;
     bool utf8_;
     std::array<Slot, max_cells + 1> slots_{};
+    Cluster cluster_;
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
-// Character decoding for the layout: the CP932 decoding table (built once,
-// on first use, in static storage), the cell width of every character, and
-// what the inline decoders need out of line.
+// Character decoding for the layout: the CP932 decoding table and the
+// Unicode properties of the BMP's characters (each built once, on first use,
+// in static storage), the cell width of every character, and what the inline
+// decoders need out of line.
 #include "printer/layout/text_decode.hpp"
 
-#include <algorithm>
+#include <unicode/uchar.h>
+
 #include <array>
 
 #include "platform/cp932_table.hpp"
 #include "printer/layout/typeset.hpp"
-#include "printer/layout/wide_table.hpp"
 
 namespace {
 
@@ -75,19 +76,55 @@ const std::array<std::uint16_t, double_codes>& decoding_table() {
     return table;
 }
 
-// Cells of every BMP character, one bit each (set: two cells), built once on
-// first use: the wide ranges, then CP932's own forms over them.
-const std::array<std::uint64_t, 0x10000 / 64>& double_width_bits() {
+// ICU's grapheme cluster break values in ours. The half-width voiced sound
+// marks take a cell of their own after their kana, as they do in CP932 text,
+// rather than extending it.
+ClusterBreak cluster_break_of(char32_t cp) {
+    if (cp == 0xFF9E || cp == 0xFF9F) return break_other;
+    switch (u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_CONTROL: return break_control;
+    case U_GCB_CR: return break_cr;
+    case U_GCB_EXTEND: return break_extend;
+    case U_GCB_L: return break_l;
+    case U_GCB_LF: return break_lf;
+    case U_GCB_LV: return break_lv;
+    case U_GCB_LVT: return break_lvt;
+    case U_GCB_T: return break_t;
+    case U_GCB_V: return break_v;
+    case U_GCB_SPACING_MARK: return break_spacing_mark;
+    case U_GCB_PREPEND: return break_prepend;
+    case U_GCB_REGIONAL_INDICATOR: return break_regional;
+    case U_GCB_ZWJ: return break_zwj;
+    default: return break_other;
+    }
+}
+
+unsigned unicode_cells(char32_t cp) {
+    UChar32 c = static_cast<UChar32>(cp);
+    switch (u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH)) {
+    case U_EA_WIDE:
+    case U_EA_FULLWIDTH: return 2;
+    case U_EA_AMBIGUOUS: return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) ? 1 : 2;
+    default: return 1;
+    }
+}
+
+// The CharInfo of every BMP character, built once on first use.
+const std::array<CharInfo, 0x10000>& bmp_info_table() {
+    static const std::array<CharInfo, 0x10000> table = [] {
+        std::array<CharInfo, 0x10000> t{};
+        for (char32_t cp = 0; cp <= 0xFFFF; ++cp) t[cp] = unicode_info(cp);
+        return t;
+    }();
+    return table;
+}
+
+// One bit per BMP character, set where CP932 holds it as a double-byte code.
+const std::array<std::uint64_t, 0x10000 / 64>& cp932_double_bits() {
     static const std::array<std::uint64_t, 0x10000 / 64> bits = [] {
         std::array<std::uint64_t, 0x10000 / 64> b{};
-        auto set = [&b](char32_t cp, bool wide) {
-            std::uint64_t bit = std::uint64_t{1} << (cp % 64);
-            if (wide) b[cp / 64] |= bit;
-            else b[cp / 64] &= ~bit;
-        };
-        for (const WideRange& r : wide_table)
-            for (char32_t cp = r.first; cp <= r.last && cp <= 0xFFFF; ++cp) set(cp, true);
-        for (const Cp932Pair& p : cp932_table) set(p.unicode, p.cp932 >= 0x100);
+        for (const Cp932Pair& p : cp932_table)
+            if (p.cp932 >= 0x100) b[p.unicode / 64] |= std::uint64_t{1} << (p.unicode % 64);
         return b;
     }();
     return bits;
@@ -96,17 +133,24 @@ const std::array<std::uint64_t, 0x10000 / 64>& double_width_bits() {
 }  // namespace
 
 const DecodeTables& decode_tables() {
-    static const DecodeTables tables{decoding_table().data(), double_width_bits().data()};
+    static const DecodeTables tables{decoding_table().data(), bmp_info_table().data()};
     return tables;
 }
 
-unsigned cells_of(char32_t cp) { return cells(decode_tables(), cp); }
+CharInfo unicode_info(char32_t cp) {
+    UChar32 c = static_cast<UChar32>(cp);
+    CharInfo info = static_cast<CharInfo>(unicode_cells(cp) | cluster_break_of(cp) << info_break_shift);
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) info |= info_ignorable;
+    if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) info |= info_pictographic;
+    return info;
+}
 
-unsigned astral_cells(char32_t cp) {
-    const WideRange* end = wide_table + sizeof wide_table / sizeof wide_table[0];
-    const WideRange* at =
-        std::lower_bound(wide_table, end, cp, [](const WideRange& r, char32_t c) { return r.last < c; });
-    return at != end && at->first <= cp ? 2 : 1;
+unsigned cells_of(char32_t cp) {
+    if (cp <= 0xFFFF && (cp932_double_bits()[cp / 64] >> (cp % 64) & 1)) return 2;
+    CharInfo info = char_info(decode_tables(), cp);
+    ClusterBreak b = break_class(info);
+    if ((info & info_ignorable) || b == break_extend || b == break_zwj) return 0;
+    return info & info_cells;
 }
 
 DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {

@@ -1,9 +1,11 @@
 // Decoding a text file's bytes one character at a time (UTF-8 or CP932), with
-// the cell width each character takes on the fixed grid. Nothing is decoded
-// ahead: the layout asks for the character at a byte offset when it needs it.
-// The decoders are always inlined, as the layout calls them for every
-// character; the tables they read are built once, on first use, in static
-// storage.
+// what the layout needs of each character's Unicode properties: the cells it
+// takes on the fixed grid, whether it is default ignorable, and its grapheme
+// cluster break class. Nothing is decoded ahead: the layout asks for the
+// character at a byte offset when it needs it. The decoders are always
+// inlined, as the layout calls them for every character; the tables they
+// read are built once, on first use, in static storage (the properties of
+// the BMP from ICU, those beyond it asked of ICU each time).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,20 @@ struct DecodedChar {
     std::uint8_t kind = char_end;  // CharClass
 };
 
+// A character's properties packed in a byte (see char_info).
+using CharInfo = std::uint8_t;
+inline constexpr CharInfo info_cells = 0x03;       // cells it takes as a cluster's base: 1 or 2
+inline constexpr CharInfo info_ignorable = 0x04;   // Default_Ignorable_Code_Point: no cell of its own
+inline constexpr CharInfo info_pictographic = 0x08;  // Extended_Pictographic (emoji ZWJ sequences)
+inline constexpr unsigned info_break_shift = 4;    // the grapheme cluster break class, a ClusterBreak
+
+// The grapheme cluster break classes of Unicode's text segmentation.
+enum ClusterBreak : std::uint8_t {
+    break_other, break_control, break_cr, break_extend, break_l, break_lf, break_lv, break_lvt,
+    break_t, break_v, break_spacing_mark, break_prepend, break_regional, break_zwj,
+};
+inline ClusterBreak break_class(CharInfo info) { return static_cast<ClusterBreak>(info >> info_break_shift); }
+
 // The mark drawn for bytes that decode to nothing: GETA MARK, in every
 // Japanese font and plain to see in extracted text.
 inline constexpr char32_t substitute_mark = 0x3013;
@@ -35,8 +51,8 @@ inline constexpr char32_t substitute_mark = 0x3013;
 struct DecodeTables {
     // Double-byte CP932 code -> Unicode (0: none), indexed by double_index.
     const std::uint16_t* cp932;
-    // One bit per BMP character, set when it takes two cells.
-    const std::uint64_t* wide_bits;
+    // The CharInfo of every BMP character.
+    const CharInfo* bmp_info;
 };
 const DecodeTables& decode_tables();
 
@@ -48,8 +64,17 @@ DecodedChar decode_cp932_at(const unsigned char* bytes, std::size_t size, std::s
 // code points past U+10FFFF).
 bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 
-// Cells of a character beyond the BMP (by East Asian Width).
-unsigned astral_cells(char32_t cp);
+// The CharInfo of any code point, from ICU (the table holds the BMP's).
+// Cells: 2 for East Asian Width wide or fullwidth; for ambiguous width, 2
+// for symbols and punctuation (dashes, the ellipsis, reference mark, circles,
+// arrows, the signs of arithmetic: what Japanese text sets full width) and 1
+// for letters and marks (accented Latin, Greek, Cyrillic: set in words as
+// ASCII letters are); 1 for the rest.
+CharInfo unicode_info(char32_t cp);
+
+inline CharInfo char_info(const DecodeTables& t, char32_t cp) {
+    return cp <= 0xFFFF ? t.bmp_info[cp] : unicode_info(cp);
+}
 
 namespace decode_detail {
 
@@ -67,8 +92,7 @@ inline constexpr unsigned double_codes = 60 * 188;
 
 inline unsigned cells(const DecodeTables& t, char32_t cp) {
     if (cp < 0x80) return 1;
-    if (cp <= 0xFFFF) return (t.wide_bits[cp / 64] >> (cp % 64) & 1) ? 2 : 1;
-    return astral_cells(cp);
+    return char_info(t, cp) & info_cells;
 }
 
 // Fills kind and cells for a decoded code point.

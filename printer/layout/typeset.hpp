@@ -24,9 +24,10 @@ struct SourceText {
 // without a BOM, which the layout skips), else they are read as CP932.
 void settle_encoding(SourceText& text);
 
-// Half-width cells a character takes on the grid: 2 for a character whose
-// CP932 form is double-byte, 1 for a single-byte one; others by their East
-// Asian Width (wide and fullwidth 2, the rest 1). For sizing heading texts.
+// Half-width cells a character of a heading text takes (a heading is CP932
+// text, with the file's name in it): 2 for a character whose CP932 form is
+// double-byte, 0 for a default-ignorable character or a combining mark
+// (not drawn), else the cells it takes in UTF-8 text (see unicode_info).
 unsigned cells_of(char32_t cp);
 
 // The record with every word brought inside the form's rule, as the layout

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "printer/program/record_source.hpp"
 #include "printer/program/spool.hpp"
 #include "printer/program/terminal.hpp"
+#include "printer/layout/text_decode.hpp"
 #include "printer/layout/typeset.hpp"
 #include "printer/program/source_text.hpp"
 #include "printer/program/version.hpp"
@@ -164,10 +168,35 @@ void show_options(const OptionBlock& o) {
         {"reserved_68", o.reserved_68},
     };
     for (const Word& w : words) std::printf("%s=%u\n", w.name, w.value);
+    // Heading texts as the utility's screen shows them: in the locale's
+    // encoding where it can write Japanese text, else as their CP932 bytes.
+    std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    char probe[MB_LEN_MAX];
+    std::mbstate_t state{};
+    bool convert = std::wcrtomb(probe, L'\u3042', &state) != static_cast<std::size_t>(-1);
     for (int k = 0; k < 8; ++k) {
         const HeadingLine& h = o.headings[k];
-        std::printf("heading%d=%u %u %.*s\n", k, h.position, h.extra, static_cast<int>(strnlen(h.text, 40)), h.text);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(h.text);
+        std::size_t size = strnlen(h.text, sizeof h.text);
+        std::string text;
+        for (std::size_t at = 0; at < size;) {
+            DecodedChar c = decode_cp932_at(bytes, size, at);
+            std::size_t length = c.length ? c.length : 1;
+            char out[MB_LEN_MAX];
+            std::size_t n = convert ? std::wcrtomb(out, static_cast<wchar_t>(c.cp), &state) : static_cast<std::size_t>(-1);
+            if (c.kind == char_substitute || n == static_cast<std::size_t>(-1)) {
+                if (convert) state = std::mbstate_t{};
+                text.append(h.text + at, convert ? 0 : length);
+                if (convert) text += '?';
+            } else {
+                text.append(out, n);
+            }
+            at += length;
+        }
+        std::printf("heading%d=%u %u %s\n", k, h.position, h.extra, text.c_str());
     }
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 // The moment the run started, for %D and %d: SOURCE_DATE_EPOCH when it is

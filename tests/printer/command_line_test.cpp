@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -110,6 +112,48 @@ TEST(Record, OptionsFromAQxsetEnvTakeItsCurrentBlock) {
     EXPECT_EQ(shown(run.out, "chars_per_line"), "77");
     EXPECT_EQ(shown(run.out, "kinsoku"), "2");
 }
+
+// Heading texts are CP932 in the record; --show-options writes them as the
+// locale writes Japanese text, or as their bytes where it cannot.
+struct HeadingLocaleCase {
+    const char* name;
+    const char* locale;
+    const char* expected;  // heading0's text as written
+};
+
+class ShowOptionsHeadings : public ::testing::TestWithParam<HeadingLocaleCase> {};
+
+TEST_P(ShowOptionsHeadings, InTheLocalesEncoding) {
+    const HeadingLocaleCase& c = GetParam();
+    locale_t probe = newlocale(LC_CTYPE_MASK, c.locale, static_cast<locale_t>(nullptr));
+    if (probe == static_cast<locale_t>(nullptr)) GTEST_SKIP() << c.locale << " is not installed";
+    freelocale(probe);
+    OptionBlock block = builtin_options;
+    std::memset(block.headings[0].text, 0, sizeof block.headings[0].text);
+    std::strcpy(block.headings[0].text, "\x83\x79\x81\x5B\x83\x57 %P");  // ページ %P
+    ScratchDir dir;
+    std::string settings;
+    for (int slot = 0; slot < 6; ++slot) settings += record_bytes(block);
+    write_file(dir.file("QXSET.ENV"), settings);
+    std::string saved = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    setenv("LC_ALL", c.locale, 1);
+    QxwRun run = run_qxw({"--options", dir.file("QXSET.ENV"), "--show-options"});
+    if (saved.empty()) unsetenv("LC_ALL");
+    else setenv("LC_ALL", saved.c_str(), 1);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(shown(run.out, "heading0"), std::to_string(block.headings[0].position) + " " +
+                                              std::to_string(block.headings[0].extra) + " " + c.expected);
+}
+
+const HeadingLocaleCase heading_locale_cases[] = {
+    {"Utf8", "C.UTF-8", "ページ %P"},
+    {"EucJp", "ja_JP.eucJP", "\xA5\xDA\xA1\xBC\xA5\xB8 %P"},
+    {"ShiftJis", "ja_JP.SJIS", "\x83\x79\x81\x5B\x83\x57 %P"},
+    {"AsciiKeepsTheBytes", "C", "\x83\x79\x81\x5B\x83\x57 %P"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Record, ShowOptionsHeadings, ::testing::ValuesIn(heading_locale_cases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct EmbeddedCase {
     const char* name;

@@ -118,6 +118,35 @@ TEST(Layout, HeadingTextWithoutNulReadsOnly40Bytes) {
     EXPECT_EQ(utf8_of(page.headings[0]), std::string(39, 'a') + "%");
 }
 
+TEST(Layout, PageNumbersOfManyDigits) {
+    OptionBlock o = small_grid();
+    o.heading_print = 0;
+    o.headings[0].position = 1;
+    std::strcpy(o.headings[0].text, "p%P");
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {999, "p999"}, {1000, "p1000"}, {1001, "p1001"}, {9999, "p9999"}, {10000, "p10000"}, {123456, "p123456"}};
+    for (const auto& [number, expected] : cases) {
+        LogicalPage page;
+        expand_headings(o, utf8_text(""), number, 0, page);
+        EXPECT_EQ(utf8_of(page.headings[0]), expected);
+        EXPECT_EQ(page.page_number, number);
+    }
+}
+
+TEST(Layout, FileNameSetAsClusters) {
+    // A name as macOS writes it (decomposed kana) prints composed; a zero
+    // width space in it prints nothing.
+    OptionBlock o = small_grid();
+    o.heading_print = 0;
+    o.headings[0].position = 1;
+    std::strcpy(o.headings[0].text, "%N");
+    SourceText t = utf8_text("");
+    t.name = "か\u3099ぎ\u200Bq\u0301.txt";
+    LogicalPage page;
+    expand_headings(o, t, 1, 0, page);
+    EXPECT_EQ(utf8_of(page.headings[0]), "がぎq\u0301.txt");
+}
+
 TEST(Layout, FileNameThatIsNotUtf8) {
     OptionBlock o = small_grid();
     o.heading_print = 0;

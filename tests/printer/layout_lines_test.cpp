@@ -79,6 +79,16 @@ const LineCase line_cases[] = {
     {"TabWidthEight", "abc\tx", [](OptionBlock& o) { o.tab_width = 8; }, {"abc     x"}},
     {"TabStopsAtLineEnd", repeat("a", 18) + "\tx", none, {repeat("a", 18) + "  ", "x"}},
     {"TabOnFullLineGoesDown", a20 + "\tx", none, {a20, "    x"}},
+    // 22 cells and stops every 4: the last stop (24) lies past the line, so
+    // a tab in the partial stop after 20 fills the line to its end.
+    {"TabInLastPartialStop", repeat("a", 20) + "\tx", [](OptionBlock& o) { o.chars_per_line = 22; },
+     {repeat("a", 20) + "  ", "x"}},
+    {"TabInLastPartialStopOneLeft", repeat("a", 21) + "\tx", [](OptionBlock& o) { o.chars_per_line = 22; },
+     {repeat("a", 21) + " ", "x"}},
+    {"TabAfterDoubleByteInLastPartialStop", repeat("あ", 10) + "a\tx", [](OptionBlock& o) { o.chars_per_line = 22; },
+     {repeat("あ", 10) + "a ", "x"}},
+    {"TabOnFullOddLineGoesDown", repeat("a", 22) + "\tx", [](OptionBlock& o) { o.chars_per_line = 22; },
+     {repeat("a", 22), "    x"}},
     {"ControlCodeAsCaret", "a\x01" "b\x1b" "c\x7f" "d", none, {"a^Ab^[c^?d"}},
     {"NulAsCaret", std::string("a\0b", 3), none, {"a^@b"}},
     {"ControlCodeAsSpace", "a\x01" "b", [](OptionBlock& o) { o.control_code_mode = 1; }, {"a b"}},

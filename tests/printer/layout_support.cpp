@@ -62,7 +62,26 @@ std::string to_utf8(char32_t cp) {
 std::string line_text(const GridLine& line, bool with_number) {
     std::string out;
     if (with_number) out = (line.number ? std::to_string(line.number) : std::string()) + ":";
-    for (const GridGlyph& g : line.glyphs) out += to_utf8(g.cp);
+    for (const GridGlyph& g : line.glyphs) {
+        out += to_utf8(g.cp);
+        for (unsigned i = 0; i < g.extra_count; ++i) out += to_utf8(line.extra.at(g.extra_at + i));
+    }
+    return out;
+}
+
+std::string line_clusters(const GridLine& line) {
+    std::string out;
+    for (const GridGlyph& g : line.glyphs) {
+        if (!out.empty()) out += '|';
+        out += to_utf8(g.cp);
+        for (unsigned i = 0; i < g.extra_count; ++i) out += to_utf8(line.extra.at(g.extra_at + i));
+    }
+    return out;
+}
+
+std::string line_cells(const GridLine& line) {
+    std::string out;
+    for (const GridGlyph& g : line.glyphs) out += std::to_string(g.cells);
     return out;
 }
 

@@ -21,9 +21,16 @@ SourceText cp932_text(const std::string& utf8);
 // Raw bytes, the encoding settled as load_source does.
 SourceText raw_text(const std::string& bytes);
 
-// One line as UTF-8: its glyphs' characters ("^A" for a control code, "↓"
-// for the line-end mark), optionally preceded by "N:" for its number.
+// One line as UTF-8: its glyphs' characters with the rest of their clusters
+// ("^A" for a control code, "↓" for the line-end mark), optionally preceded
+// by "N:" for its number.
 std::string line_text(const GridLine& line, bool with_number = false);
+
+// One line's clusters, each glyph's character and the further code points
+// of its cluster, glyphs separated by "|".
+std::string line_clusters(const GridLine& line);
+// The cells of each glyph of a line, as digits ("1121").
+std::string line_cells(const GridLine& line);
 
 // Every line of every page, column by column, pages separated by "--".
 std::vector<std::string> all_lines(const SourceText& text, const OptionBlock& options, bool with_numbers = false);
