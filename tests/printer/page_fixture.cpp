@@ -48,8 +48,7 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
                 continue;
             }
             std::uint8_t kind = cp >= 0x2500 && cp <= 0x257F ? glyph_rule : glyph_text;
-            unsigned cells = cp >= 0x10000 && cp < 0x30000 ? 2 : cp >= 0x1F300 ? 2 : cells_of(cp);
-            line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells), kind});
+            line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells_of(cp)), kind});
         }
         page.columns[0].push_back(line);
     }

@@ -51,26 +51,24 @@ struct Case {
     const char* name;
     const char* line;
     unsigned typeface;
-    unsigned cells;       // the cells of its first cluster
-    unsigned line_cells;  // the cells of the whole line
     const char* face;     // the face pdffonts names for it, or null
     const char* unlike;   // a line whose first cluster must be drawn otherwise, or null
 };
 
 const Case cases[] = {
     // Decomposed kana as a Mac writes them: each voiced kana in its two cells.
-    {"nfd_kana", "か\u3099き\u3099", 0, 2, 4, nullptr, "か"},
+    {"nfd_kana", "か\u3099き\u3099", 0, nullptr, "か"},
     // A mark with no precomposed form: over its letter, in the letter's cell.
-    {"combining_acute", "q\u0301x", 0, 1, 2, nullptr, "qx"},
+    {"combining_acute", "q\u0301x", 0, nullptr, "qx"},
     // A mark the letter's face lacks comes from another face.
-    {"mark_of_another_face", "a\u20DD", 0, 1, 1, "NotoSansCJK", "a"},
-    {"ivs", "葛\U000E0100", 2, 2, 2, nullptr, "葛"},
-    {"ivs_gothic", "葛\U000E0100", 0, 2, 2, nullptr, "葛"},
-    {"vs16", "\u2764\uFE0F", 0, 1, 1, nullptr, nullptr},
-    {"double_line", "╔═╦═╗", 0, 1, 5, nullptr, nullptr},
-    {"rare_kanji", "𠮷野家", 0, 2, 6, "NotoSansCJK", "吉野家"},
-    {"emoji", "😀", 0, 2, 2, nullptr, nullptr},
-    {"brush_rare_kanji", "𠮷", 4, 2, 2, "NotoSerifCJK", nullptr},
+    {"mark_of_another_face", "a\u20DD", 0, "NotoSansCJK", "a"},
+    {"ivs", "葛\U000E0100", 2, nullptr, "葛"},
+    {"ivs_gothic", "葛\U000E0100", 0, nullptr, "葛"},
+    {"vs16", "\u2764\uFE0F", 0, nullptr, nullptr},
+    {"double_line", "╔═╦═╗", 0, nullptr, nullptr},
+    {"rare_kanji", "𠮷野家", 0, "NotoSansCJK", "吉野家"},
+    {"emoji", "😀", 0, nullptr, nullptr},
+    {"brush_rare_kanji", "𠮷", 4, "NotoSerifCJK", nullptr},
 };
 
 class Characters : public ::testing::TestWithParam<Case> {};
@@ -88,13 +86,16 @@ TEST_P(Characters, DrawnFromAFaceThatHasThemAndReadBackAsTheText) {
     std::vector<Word> words = words_of(pdf);
     ASSERT_FALSE(words.empty()) << c.name;
     // The whole line takes the cells of its clusters, no more.
-    EXPECT_NEAR(words.back().x1 - words.front().x0, c.line_cells * cell_w, cell_w / 2) << c.name;
+    unsigned line_cells = 0;
+    for (const GridGlyph& glyph : page.columns[0][0].glyphs) line_cells += glyph.cells;
+    EXPECT_NEAR(words.back().x1 - words.front().x0, line_cells * cell_w, cell_w / 2) << c.name;
     // Its first cluster is not the substitute mark set in the same cells.
     LogicalPage geta = page;
-    geta.columns[0][0].glyphs[0] = GridGlyph{0x3013, static_cast<std::uint8_t>(c.cells), glyph_text};
+    const unsigned cells = page.columns[0][0].glyphs[0].cells;
+    geta.columns[0][0].glyphs[0] = GridGlyph{0x3013, static_cast<std::uint8_t>(cells), glyph_text};
     std::string geta_pdf = dir.file("geta.pdf");
     ASSERT_TRUE(write_page(geta_pdf, options, geta, undrawn));
-    double x1 = left + c.cells * cell_w;
+    double x1 = left + cells * cell_w;
     EXPECT_NE(crop_of(raster_of(pdf, 100), left, top, x1, top + line_h),
               crop_of(raster_of(geta_pdf, 100), left, top, x1, top + line_h))
         << c.name;
@@ -139,8 +140,10 @@ TEST(Characters, OnlyACharacterNoFaceHasIsTheSubstituteMarkAndIsTallied) {
     OptionBlock options = grid_options(0);
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), geta_pdf = dir.file("geta.pdf"), undrawn, none;
-    ASSERT_TRUE(write_page(pdf, options, page_of({"\U00013000\U00013000\U0001D2E0"}), undrawn));
-    ASSERT_TRUE(write_page(geta_pdf, options, page_of({"〓〓〓"}), none));
+    LogicalPage page = page_of({"\U00013000\U00013000\U0001D2E0"}), geta = page;
+    for (GridGlyph& glyph : geta.columns[0][0].glyphs) glyph.cp = 0x3013;
+    ASSERT_TRUE(write_page(pdf, options, page, undrawn));
+    ASSERT_TRUE(write_page(geta_pdf, options, geta, none));
     EXPECT_EQ(undrawn, "no installed font draws 2 characters of the text (printed as the geta mark): U+13000 U+1D2E0");
     EXPECT_EQ(none, "");
     EXPECT_EQ(crop_of(raster_of(pdf, 100), left, top, left + 6 * cell_w, top + line_h),

@@ -423,7 +423,7 @@ TEST(PdfSheets, RulesJoinAtFullSize) {
     // The double-line forms come from another face than the single ones.
     const std::vector<std::string> tables[2] = {
         {"┌────────┐", "│　　　　　　　　│", "│　　　　　　　　│", "└────────┘"},
-        {"╔════╤═══╗", "║    │   ║", "╟────┼───╢", "╚════╧═══╝"},
+        {"╔════╤═══╗", "║　　　　│　　　║", "╟────┼───╢", "╚════╧═══╝"},
     };
     for (const std::vector<std::string>& table : tables) {
         for (const Case& c : cases) {
