@@ -172,26 +172,20 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
     fonts.typeface = typeface;
     // Our other Japanese faces, of the typeface's kind first.
-    const char* const* kinds[2] = {wanted <= 1 ? gothic : mincho, wanted <= 1 ? mincho : gothic};
-    for (const char* const* kind : kinds) {
-        std::string family, file;
-        int index = 0;
-        for (const char* const* name = kind; *name != nullptr; ++name) {
-            if (!find_face(*name, family, file, index)) continue;
-            FontFace* face = face_of(fonts, family, file, index);
-            if (face == nullptr || face == fonts.text) continue;
-            bool listed = false;
-            for (FontFace* f : fonts.chain) listed = listed || f == face;
-            if (!listed) fonts.chain.push_back(face);
+    auto add_slots = [&](std::vector<FaceSlot>& slots, const char* const* names) {
+        for (const char* const* name = names; *name != nullptr; ++name) {
+            FaceSlot slot;
+            if (!find_face(*name, slot.family, slot.file, slot.index)) continue;
+            bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
+            for (const FaceSlot& other : slots) listed = listed || (other.file == slot.file && other.index == slot.index);
+            if (!listed) slots.push_back(slot);
         }
-    }
-    std::string family, file;
-    int index = 0;
-    for (const char* const* name = gothic; *name != nullptr; ++name) {
-        FontFace* face = find_face(*name, family, file, index) ? face_of(fonts, family, file, index) : nullptr;
-        if (face != nullptr) fonts.rule_chain.push_back(face);
-    }
-    fonts.rule = fonts.rule_chain.empty() ? fonts.text : fonts.rule_chain.front();
+    };
+    add_slots(fonts.chain, wanted <= 1 ? gothic : mincho);
+    add_slots(fonts.chain, wanted <= 1 ? mincho : gothic);
+    fonts.rule = first_installed(fonts, gothic);
+    if (fonts.rule == nullptr) fonts.rule = fonts.text;
+    add_slots(fonts.rule_chain, gothic);
     // A typeface with proportional Latin letters takes its single-byte
     // characters from the half-width face of its kind; without one, its own.
     fonts.ank = fonts.text;
@@ -236,6 +230,14 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
         info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
     }
     return info;
+}
+
+FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
+    if (!slot.tried) {
+        slot.tried = true;
+        slot.face = face_of(fonts, slot.family, slot.file, slot.index);
+    }
+    return slot.face;
 }
 
 FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from) {

@@ -50,6 +50,15 @@ struct FontFace {
     std::unordered_map<char32_t, GlyphInfo> astral;
 };
 
+// An installed face of our lists, found through fontconfig and opened only
+// when a character is first looked up in it.
+struct FaceSlot {
+    std::string family, file;
+    int index = 0;
+    FontFace* face = nullptr;
+    bool tried = false;  // opened, or failed to open
+};
+
 // Where a character is drawn from: a face and its glyph (face null: none).
 struct GlyphChoice {
     FontFace* face = nullptr;
@@ -68,12 +77,13 @@ struct FontSet {
     // read back as one word (usually the typeface itself).
     FontFace* ank = nullptr;
     // The faces asked after the typeface, nearest first: our Japanese faces
-    // of its kind (gothic or mincho), then those of the other kind.
-    std::vector<FontFace*> chain;
+    // of its kind (gothic or mincho), then those of the other kind; each
+    // opened when first asked.
+    std::vector<FaceSlot> chain;
     // The box-drawing characters the rule face lacks come from these, the
     // gothic faces of our lists, before anything else: their rules are of
     // one weight, whatever the typeface.
-    std::vector<FontFace*> rule_chain;
+    std::vector<FaceSlot> rule_chain;
     // Every installed face in fontconfig's order for the typeface, with its
     // coverage; looked at only for a character no face of the chain has.
     void* sorted = nullptr;  // FcFontSet*
@@ -101,6 +111,8 @@ void fonts_close(FontSet& fonts);
 // The glyph of a character in a face (index 0 when it has none; blank when
 // the glyph it has draws nothing).
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);
+// The face of a slot, opened on first use; null when it cannot be read.
+FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot);
 // The next face, from position `from` of fontconfig's sorted list on, whose
 // coverage holds cp, opened on first use; `from` is left just past it. Null
 // when no face further on has it. Colour bitmap faces are passed over: they

@@ -60,8 +60,10 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
     GlyphChoice choice;
     if (first != nullptr && draws(*first, cp, choice)) return choice;
     if (fonts.text != first && draws(*fonts.text, cp, choice)) return choice;
-    for (FontFace* face : fonts.chain)
-        if (face != first && draws(*face, cp, choice)) return choice;
+    for (FaceSlot& slot : fonts.chain) {
+        FontFace* face = font_slot_face(fonts, slot);
+        if (face != nullptr && face != first && draws(*face, cp, choice)) return choice;
+    }
     bool blank = choice.blank;
     auto found = fonts.beyond.find(cp);
     if (found == fonts.beyond.end()) {
@@ -78,8 +80,11 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
 
 GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp) {
     GlyphChoice choice;
-    for (FontFace* face : fonts.rule_chain)
-        if (draws(*face, cp, choice)) return choice;
+    if (draws(*fonts.rule, cp, choice)) return choice;
+    for (FaceSlot& slot : fonts.rule_chain) {
+        FontFace* face = font_slot_face(fonts, slot);
+        if (face != nullptr && draws(*face, cp, choice)) return choice;
+    }
     return choose_glyph(fonts, cp, fonts.rule);
 }
 
@@ -99,7 +104,7 @@ GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, con
     };
     try_face(plain.face);
     try_face(fonts.text);
-    for (FontFace* face : fonts.chain) try_face(face);
+    for (FaceSlot& slot : fonts.chain) try_face(font_slot_face(fonts, slot));
     fonts.variants.emplace(key, variant);
     return variant.face != nullptr ? variant : plain;
 }

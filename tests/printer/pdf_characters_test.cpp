@@ -122,11 +122,11 @@ TEST(Characters, TheBackslashIsABackslashAndTheYenSignAYenSign) {
         OptionBlock options = grid_options(typeface);
         ScratchDir dir;
         std::string pdf = dir.file("out.pdf"), undrawn;
-        ASSERT_TRUE(write_page(pdf, options, page_of({"\\", "¥"}), undrawn));
+        ASSERT_TRUE(write_page(pdf, options, page_of({"C:\\Users", "¥"}), undrawn));
         keep(pdf, "backslash" + std::to_string(typeface) + ".pdf");
-        EXPECT_EQ(without_spaces(text_of(pdf)), "\\¥") << typeface;
+        EXPECT_EQ(without_spaces(text_of(pdf)), "C:\\Users¥") << typeface;
         Raster r = raster_of(pdf, 200);
-        double backslash = ink_lean(r, left, top, left + cell_w, top + line_h);
+        double backslash = ink_lean(r, left + 2 * cell_w, top, left + 3 * cell_w, top + line_h);
         double yen = ink_lean(r, left, top + line_h, left + cell_w, top + 2 * line_h);
         EXPECT_GT(backslash, 0.6) << "typeface " << typeface;
         EXPECT_LT(std::abs(yen), 0.3) << "typeface " << typeface;
