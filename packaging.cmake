@@ -64,5 +64,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, fonts-ipaexfont-mincho")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-motoya-l-maruberi, fonts-klee, fonts-aoyagi-kouzan-t, fonts-kouzan-mouhitsu, cups-client")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-motoya-l-maruberi, fonts-klee, fonts-aoyagi-kouzan-t, fonts-kouzan-mouhitsu, fonts-noto-cjk, fonts-dejavu-core, fonts-symbola, cups-client")
 include(CPack)

@@ -3,7 +3,8 @@
 # render_document) beside the minimal cairo program that draws the same grid
 # (build/bench/pdf_grid_reference) on a 10,000-line Japanese text, in one run:
 # time (best of five), peak RSS and PDF size; then our peak RSS on 100,000
-# lines, and whether each PDF's text extracts. Run by bench/run.sh after the
+# lines, and whether each PDF's text extracts; then each typeface on the same
+# 1,000 lines beside typeface 0. Run by bench/run.sh after the
 # build; on its own: bench/print_bench.sh BUILD_DIR.
 set -euo pipefail
 build=${1:-build}
@@ -11,6 +12,7 @@ work=$(mktemp -d /tmp/qxw-print-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 python3 "$(dirname "$0")/print/make_text.py" 10000 >"$work/10k.txt"
 python3 "$(dirname "$0")/print/make_text.py" 100000 >"$work/100k.txt"
+python3 "$(dirname "$0")/print/make_text.py" 1000 >"$work/1k.txt"
 
 python3 - "$build" "$work" <<'PY'
 import os, resource, subprocess, sys, time
@@ -61,4 +63,13 @@ for label, program in [("minimal cairo program, 100,000 lines", "pdf_grid_refere
     args = ["--bare"] if program == "render_text" else []
     t, m = run([f"{build}/bench/{program}", *args, f"{work}/100k.txt", pdf])
     print(f"| {label} | {t:.2f} s | {m:.1f} MiB | {os.path.getsize(pdf) / 1e6:.2f} MB | | |")
+print()
+print("| 1,000 Japanese lines, built-in record | time | PDF size | against typeface 0 |")
+print("|---|---|---|---|")
+base = None
+for typeface in range(6):
+    pdf = f"{work}/typeface.pdf"
+    t, _ = run([f"{build}/bench/render_text", "--typeface", str(typeface), f"{work}/1k.txt", pdf])
+    base = t if base is None else base
+    print(f"| typeface {typeface} | {t:.3f} s | {os.path.getsize(pdf) / 1e6:.2f} MB | x{t / base:.2f} |")
 PY

@@ -3,7 +3,8 @@
 # and running qxset and its print program need (the compiler, CMake and Ninja,
 # curses, the print program's libraries (cairo, fontconfig, FreeType, CUPS,
 # ICU for the layout's Unicode properties,
-# libchafa for its preview in the terminal) and its Japanese fonts); ./run.sh
+# libchafa for its preview in the terminal), its Japanese fonts and the broad
+# faces characters fall back to (Noto CJK, DejaVu, Symbola)); ./run.sh
 # runs this. With --test: that and what testing, benchmarking and packaging
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
 # tmux and python3 for the end-to-end tests, mandoc and groff for the manual
@@ -22,7 +23,8 @@ case "${1:-}" in
 esac
 run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libicu-dev
               libcups2-dev libchafa-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
-              fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu)
+              fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu
+              fonts-noto-cjk fonts-dejavu-core fonts-symbola)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3
                mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings cups-daemon cups-client poppler-utils
                xterm xvfb imagemagick x11-apps)

@@ -1,7 +1,9 @@
 // The print benchmark's driver of our renderer: one text file to one PDF
 // through render_document, with the built-in record or the same grid as the
-// reference (no line numbers, no headings). Usage: render_text [--bare] IN OUT
+// reference (no line numbers, no headings), in the record's typeface or
+// another. Usage: render_text [--bare] [--typeface N] IN OUT
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -9,20 +11,26 @@
 #include "printer/render/document.hpp"
 
 int main(int argc, char** argv) {
-    bool bare = argc == 4 && std::strcmp(argv[1], "--bare") == 0;
-    if (argc != (bare ? 4 : 3)) return 2;
-    const char* in = argv[bare ? 2 : 1];
-    const char* out = argv[bare ? 3 : 2];
+    OptionBlock options = builtin_options;
+    int at = 1;
+    for (; at < argc && argv[at][0] == '-' && argv[at][1] == '-'; ++at) {
+        if (std::strcmp(argv[at], "--bare") == 0) {
+            options.line_number_print = 1;
+            options.heading_print = 1;
+        } else if (std::strcmp(argv[at], "--typeface") == 0 && at + 1 < argc) {
+            options.typeface = static_cast<std::uint16_t>(std::atoi(argv[++at]));
+        } else {
+            return 2;
+        }
+    }
+    if (argc - at != 2) return 2;
+    const char* in = argv[at];
+    const char* out = argv[at + 1];
     SourceText text;
     std::string error;
     if (!load_source(in, text, error)) {
         std::fprintf(stderr, "%s: %s\n", in, error.c_str());
         return 1;
-    }
-    OptionBlock options = builtin_options;
-    if (bare) {
-        options.line_number_print = 1;
-        options.heading_print = 1;
     }
     RenderReport report;
     FontSet fonts;

@@ -21,6 +21,7 @@
 
 #include "printer/render/document.hpp"
 #include "printer/render/fonts.hpp"
+#include "printer/render/glyph_choice.hpp"
 #include "printer/program/interrupt.hpp"
 #include "printer/program/messages.hpp"
 #include "printer/program/pdf_places.hpp"
@@ -381,6 +382,8 @@ int main(int argc, char** argv) {
     FontSet fonts;
     const Run run{line, options, now, loaded, fonts};
     for (std::size_t i = 0; i < documents.size(); ++i) print_document(run, documents[i], i, destination, why_none);
+    std::string undrawn = undrawn_summary(fonts);
+    if (!undrawn.empty()) report(Message::undrawn_characters, {undrawn});
     fonts_close(fonts);
     end_bell(options->end_beep_length);
     return messages_exit_status();

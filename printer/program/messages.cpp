@@ -47,6 +47,7 @@ constexpr Entry table[] = {
     {Message::file_is_directory, Severity::error, "%1: is a directory"},
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
+    {Message::undrawn_characters, Severity::note, "%1"},
     {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
     {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
     {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},

@@ -1,6 +1,7 @@
 // Typefaces through fontconfig, glyph lookups through FreeType, faces handed
 // to cairo. Each typeface number has a list of families, nearest first; the
-// first one installed is used.
+// first one installed is used. Every face is opened once and kept in the set
+// until fonts_close.
 #include "printer/render/fonts.hpp"
 
 #include <cairo-ft.h>
@@ -30,17 +31,30 @@ const char* const families[6][4] = {
     {"KouzanBrushFont", "AoyagiKouzanFontT", "IPAexMincho", nullptr},
     {"KouzanBrushFontGyousyo", "AoyagiSosekiFont2", "IPAexMincho", nullptr},
 };
+const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
+const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
 
-// The face fontconfig has for a family; false when it would only give
-// another family in its place (or, with `family` null, no Japanese face).
-bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+// What to install when no face for Japanese text is there.
+const char* const no_japanese_face =
+    "no font for Japanese text is installed; install the IPAex fonts (apt-get install "
+    "fonts-ipaexfont-gothic fonts-ipaexfont-mincho) or Noto CJK (fonts-noto-cjk)";
+
+FcPattern* japanese_pattern(const char* family) {
     FcPattern* pattern = FcPatternCreate();
-    if (family != nullptr)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (family != nullptr) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The face fontconfig has for a family; false when it would only give
+// another family in its place (or, with `family` null, no face that covers
+// Japanese).
+bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+    FcPattern* pattern = japanese_pattern(family);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -51,11 +65,14 @@ bool find_face(const char* family, std::string& found_family, std::string& file,
         int n = 0;
         FcPatternGetInteger(match, FC_INDEX, 0, &n);
         FcChar8* name = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            if (family == nullptr || strcasecmp(reinterpret_cast<const char*>(name), family) == 0) {
-                ok = true;
-                break;
-            }
+        if (family != nullptr) {
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch && !ok; ++i)
+                ok = strcasecmp(reinterpret_cast<const char*>(name), family) == 0;
+        } else {
+            // Any face will do, so long as it has the characters of Japanese.
+            FcLangSet* langs = nullptr;
+            ok = FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                 FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
         }
         if (ok) {
             FcChar8* first = nullptr;
@@ -83,28 +100,46 @@ bool one_pitch(FontFace& face) {
 
 void release_ft_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
-bool load_face(FontFace& face, const std::string& family, const std::string& file, int index) {
-    if (library == nullptr && FT_Init_FreeType(&library) != 0) return false;
+// The face of a file, opened once a run: null when FreeType cannot read it.
+FontFace* face_of(FontSet& fonts, const std::string& family, const std::string& file, int index) {
+    for (const std::unique_ptr<FontFace>& open : fonts.faces)
+        if (open->file == file && open->file_index == index) return open.get();
+    if (library == nullptr && FT_Init_FreeType(&library) != 0) return nullptr;
     FT_Face ft = nullptr;
-    if (FT_New_Face(library, file.c_str(), index, &ft) != 0) return false;
-    face.family = family;
-    face.file = file;
-    face.ft_face = ft;
+    if (FT_New_Face(library, file.c_str(), index, &ft) != 0) return nullptr;
+    auto face = std::make_unique<FontFace>();
+    face->family = family;
+    face->file = file;
+    face->file_index = index;
+    face->ft_face = ft;
     double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
     if (ft->ascender > 0 || ft->descender < 0) {
-        face.ascender = ft->ascender / em;
-        face.descender = ft->descender / em;
+        face->ascender = ft->ascender / em;
+        face->descender = ft->descender / em;
         // Keep the em box centred as the designers of Japanese faces draw it.
-        double span = face.ascender - face.descender;
+        double span = face->ascender - face->descender;
         if (span > 1.0) {
-            face.ascender -= (span - 1.0) * face.ascender / span;
-            face.descender = face.ascender - 1.0;
+            face->ascender -= (span - 1.0) * face->ascender / span;
+            face->descender = face->ascender - 1.0;
         }
     }
-    face.cairo_face = cairo_ft_font_face_create_for_ft_face(ft, 0);
-    cairo_font_face_set_user_data(face.cairo_face, &face_key, ft, release_ft_face);
-    face.blocks.resize(0x100);
-    return true;
+    face->cairo_face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    cairo_font_face_set_user_data(face->cairo_face, &face_key, ft, release_ft_face);
+    face->blocks.resize(0x100);
+    fonts.faces.push_back(std::move(face));
+    return fonts.faces.back().get();
+}
+
+// The first installed family of a list, opened; null when none is.
+FontFace* first_installed(FontSet& fonts, const char* const* names) {
+    std::string family, file;
+    int index = 0;
+    for (const char* const* name = names; *name != nullptr; ++name)
+        if (find_face(*name, family, file, index)) {
+            FontFace* face = face_of(fonts, family, file, index);
+            if (face != nullptr) return face;
+        }
+    return nullptr;
 }
 
 }  // namespace
@@ -112,25 +147,8 @@ bool load_face(FontFace& face, const std::string& family, const std::string& fil
 const char* typeface_family(unsigned typeface) { return families[typeface <= 5 ? typeface : 5][0]; }
 
 bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
-    static const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
-    static const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
     unsigned wanted = typeface <= 5 ? typeface : 5;
-    fonts.text = fonts.fallback = fonts.rule = fonts.ank = nullptr;
-    // A face already open for another use is shared, not opened twice.
-    int open = 0;
-    auto face_for = [&](const char* const* names) -> FontFace* {
-        std::string family, file;
-        int index = 0;
-        for (const char* const* name = names; *name != nullptr; ++name) {
-            if (!find_face(*name, family, file, index)) continue;
-            for (int i = 0; i < open; ++i)
-                if (fonts.faces[i].file == file) return &fonts.faces[i];
-            if (load_face(fonts.faces[open], family, file, index)) return &fonts.faces[open++];
-        }
-        if (open == 0 && find_face(nullptr, family, file, index) && load_face(fonts.faces[0], family, file, index))
-            return &fonts.faces[open++];
-        return open > 0 ? &fonts.faces[0] : nullptr;
-    };
+    fonts_close(fonts);
     static bool initialised = false;
     if (!initialised && FcInit()) {
         // fontconfig keeps its configuration until FcFini; hand it back at
@@ -139,52 +157,55 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
         std::atexit(FcFini);
     }
     if (initialised) {
-        fonts.text = face_for(families[wanted]);
-        if (fonts.text != nullptr) fonts.fallback = face_for(wanted <= 1 ? gothic : mincho);
-        if (fonts.fallback != nullptr) fonts.rule = face_for(gothic);
+        fonts.text = first_installed(fonts, families[wanted]);
+        if (fonts.text == nullptr) {
+            std::string family, file;
+            int index = 0;
+            if (find_face(nullptr, family, file, index)) fonts.text = face_of(fonts, family, file, index);
+        }
     }
-    if (fonts.rule == nullptr) {
+    if (fonts.text == nullptr) {
         fonts_close(fonts);
-        fonts.typeface = 0;
-        error = "no Japanese font is installed (fontconfig finds none for :lang=ja)";
+        error = no_japanese_face;
         return false;
     }
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
     fonts.typeface = typeface;
+    // Our other Japanese faces, of the typeface's kind first.
+    auto add_slots = [&](std::vector<FaceSlot>& slots, const char* const* names) {
+        for (const char* const* name = names; *name != nullptr; ++name) {
+            FaceSlot slot;
+            if (!find_face(*name, slot.family, slot.file, slot.index)) continue;
+            bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
+            for (const FaceSlot& other : slots) listed = listed || (other.file == slot.file && other.index == slot.index);
+            if (!listed) slots.push_back(slot);
+        }
+    };
+    add_slots(fonts.chain, wanted <= 1 ? gothic : mincho);
+    add_slots(fonts.chain, wanted <= 1 ? mincho : gothic);
+    fonts.rule = first_installed(fonts, gothic);
+    if (fonts.rule == nullptr) fonts.rule = fonts.text;
+    add_slots(fonts.rule_chain, gothic);
     // A typeface with proportional Latin letters takes its single-byte
     // characters from the half-width face of its kind; without one, its own.
     fonts.ank = fonts.text;
     if (!one_pitch(*fonts.text)) {
         static const char* const half_gothic[] = {"IPAGothic", nullptr};
         static const char* const half_mincho[] = {"IPAMincho", nullptr};
-        FontFace* half = face_for(wanted == 2 || wanted >= 4 ? half_mincho : half_gothic);
+        FontFace* half = first_installed(fonts, wanted == 2 || wanted >= 4 ? half_mincho : half_gothic);
         if (half != nullptr && one_pitch(*half)) fonts.ank = half;
-    }
-    FT_Face ft = static_cast<FT_Face>(fonts.rule->ft_face);
-    FT_UInt cross = FT_Get_Char_Index(ft, 0x253C);
-    if (cross != 0 && FT_Load_Glyph(ft, cross, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-        double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
-        const FT_Glyph_Metrics& m = ft->glyph->metrics;
-        if (m.width > 0 && m.height > 0) {
-            fonts.rule_x0 = m.horiBearingX / em;
-            fonts.rule_x1 = (m.horiBearingX + m.width) / em;
-            fonts.rule_y1 = m.horiBearingY / em;
-            fonts.rule_y0 = (m.horiBearingY - m.height) / em;
-        }
     }
     return true;
 }
 
 void fonts_close(FontSet& fonts) {
-    for (FontFace& face : fonts.faces) {
-        if (face.cairo_face != nullptr) cairo_font_face_destroy(face.cairo_face);
-        face = FontFace{};
-    }
-    fonts.text = fonts.fallback = fonts.rule = fonts.ank = nullptr;
+    for (std::unique_ptr<FontFace>& face : fonts.faces) cairo_font_face_destroy(face->cairo_face);
+    if (fonts.sorted != nullptr) FcFontSetDestroy(static_cast<FcFontSet*>(fonts.sorted));
+    fonts = FontSet{};
 }
 
 bool fonts_are_open(const FontSet& fonts, unsigned typeface) {
-    return fonts.rule != nullptr && fonts.typeface == typeface;
+    return fonts.text != nullptr && fonts.typeface == typeface;
 }
 
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
@@ -203,8 +224,66 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     info.advance = 0;
     if (info.index != 0 && FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
         const FT_GlyphSlot glyph = ft->glyph;
-        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f);
+        float em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f;
+        info.advance = static_cast<float>(glyph->metrics.horiAdvance) / em;
+        info.ink_mid = static_cast<float>(glyph->metrics.horiBearingX + glyph->metrics.width / 2) / em;
         info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
     }
     return info;
+}
+
+FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
+    if (!slot.tried) {
+        slot.tried = true;
+        slot.face = face_of(fonts, slot.family, slot.file, slot.index);
+    }
+    return slot.face;
+}
+
+FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from) {
+    if (!fonts.sorted_tried) {
+        fonts.sorted_tried = true;
+        FcPattern* pattern = japanese_pattern(fonts.text->family.c_str());
+        FcResult result = FcResultNoMatch;
+        fonts.sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+    }
+    const FcFontSet* set = static_cast<const FcFontSet*>(fonts.sorted);
+    for (; set != nullptr && from < static_cast<std::size_t>(set->nfont); ++from) {
+        FcPattern* font = set->fonts[from];
+        FcCharSet* coverage = nullptr;
+        FcBool colour = FcFalse;
+        FcChar8* path = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) != FcResultMatch ||
+            !FcCharSetHasChar(coverage, cp) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+            continue;
+        // A colour bitmap face has no outlines to scale to a cell.
+        if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FcPatternGetString(font, FC_FAMILY, 0, &family);
+        FontFace* face = face_of(fonts, family != nullptr ? reinterpret_cast<const char*>(family) : "",
+                                 reinterpret_cast<const char*>(path), index);
+        if (face != nullptr) return ++from, face;
+    }
+    return nullptr;
+}
+
+const InkBox& font_rule_box(FontFace& face) {
+    if (face.rule_box_known) return face.rule_box;
+    face.rule_box_known = true;
+    FT_Face ft = static_cast<FT_Face>(face.ft_face);
+    FT_UInt cross = FT_Get_Char_Index(ft, 0x253C);
+    if (cross != 0 && FT_Load_Glyph(ft, cross, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+        double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
+        const FT_Glyph_Metrics& m = ft->glyph->metrics;
+        if (m.width > 0 && m.height > 0) {
+            face.rule_box.x0 = m.horiBearingX / em;
+            face.rule_box.x1 = (m.horiBearingX + m.width) / em;
+            face.rule_box.y1 = m.horiBearingY / em;
+            face.rule_box.y0 = (m.horiBearingY - m.height) / em;
+        }
+    }
+    return face.rule_box;
 }

@@ -1,8 +1,8 @@
-// The glyphs of a logical page on the grid. A character is drawn in the box of
-// its cells: its em box scaled by the width and height percentages, centred in
+// The glyphs of a logical page on the grid. A character cluster is drawn in
+// the box of its cells, from the first face that has it (glyph_choice.hpp): its em box scaled by the width and height percentages, centred in
 // the box, turned about the box centre by the slant and the rotation. The
-// box-drawing characters come from the gothic face, stretched so that its full
-// cross fills the box exactly: at 100 % neighbouring rules join, across and
+// box-drawing characters come from the gothic face (or the nearest face that
+// has them), stretched so that their face's full cross fills the box exactly: at 100 % neighbouring rules join, across and
 // down, and they stay upright so tables hold together whatever the slant.
 // Headings, footings and line numbers stay upright too.
 #include "printer/render/page_draw.hpp"
@@ -12,11 +12,13 @@
 #include <cstring>
 
 #include "printer/layout/utf8_out.hpp"
+#include "printer/render/glyph_choice.hpp"
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double rule_overlap = 0.1;  // points, each side
+constexpr double wide_tolerance = 1.04;  // advance over the box that is not narrowed
 
 // Full-width forms of the half-width katakana U+FF61-U+FF9F.
 const char16_t full_kana[63] = {
@@ -51,45 +53,64 @@ void flush_run(PageDrawer& d) {
     run.clusters.clear();
 }
 
+// A glyph that starts a cluster: it carries the cluster's text.
 void add_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, double x, double y, unsigned long index,
-               char32_t text) {
+               const char32_t* text, unsigned text_count) {
     GlyphRun& run = d.run;
     if (!run.glyphs.empty() && (run.face != face || !same_matrix(run.matrix, m))) flush_run(d);
     run.face = face;
     run.matrix = m;
     run.glyphs.push_back(cairo_glyph_t{index, x, y});
     std::size_t before = run.utf8.size();
-    append_utf8(run.utf8, text);
+    for (unsigned i = 0; i < text_count; ++i) append_utf8(run.utf8, text[i]);
     run.clusters.push_back(cairo_text_cluster_t{static_cast<int>(run.utf8.size() - before), 1});
 }
 
-// A box-drawing character stretched over its box; false when the rule face
-// has no glyph for it.
+// A further glyph of the cluster just added (a mark over its base): one more
+// glyph of that cluster when it shares the run, else a glyph with no text.
+void add_cluster_glyph(PageDrawer& d, FontFace* face, const cairo_matrix_t& m, double x, double y,
+                       unsigned long index) {
+    GlyphRun& run = d.run;
+    if (!run.glyphs.empty() && run.face == face && same_matrix(run.matrix, m)) {
+        run.glyphs.push_back(cairo_glyph_t{index, x, y});
+        ++run.clusters.back().num_glyphs;
+        return;
+    }
+    add_glyph(d, face, m, x, y, index, nullptr, 0);
+}
+
+// A box-drawing character stretched over its box so that the full cross of
+// its face fills the box: from the rule face, else from the nearest face
+// that has it (the double-line forms). False when no face has it.
 bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double box_top) {
     FontSet& f = *d.fonts;
-    const GlyphInfo& g = font_glyph(*f.rule, cp);
-    if (g.index == 0) return false;
+    GlyphChoice g = choose_rule_glyph(f, cp);
+    if (g.face == nullptr) return false;
+    const InkBox& box = font_rule_box(*g.face);
     double box_w = cells * d.grid.cell_w;
     cairo_matrix_t m;
     // Rules that fill their box reach a hair past it, into their neighbours,
     // so no seam of light shows where two meet when the page is rasterised.
     double w = d.rule_width_scale * box_w + (d.rule_width_scale >= 1 ? 2 * rule_overlap : 0);
     double h = d.rule_height_scale * d.grid.line_h + (d.rule_height_scale >= 1 ? 2 * rule_overlap : 0);
-    cairo_matrix_init_scale(&m, w / (f.rule_x1 - f.rule_x0), h / (f.rule_y1 - f.rule_y0));
-    double gx = (f.rule_x0 + f.rule_x1) / 2, gy = -(f.rule_y0 + f.rule_y1) / 2;
+    cairo_matrix_init_scale(&m, w / (box.x1 - box.x0), h / (box.y1 - box.y0));
+    double gx = (box.x0 + box.x1) / 2, gy = -(box.y0 + box.y1) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
-    add_glyph(d, f.rule, m, cx - m.xx * gx, cy - m.yy * gy, g.index, cp);
+    add_glyph(d, g.face, m, cx - m.xx * gx, cy - m.yy * gy, g.index, &cp, 1);
     return true;
 }
 
-// One character in the box of its cells, top left at (box_x, box_top).
-// `cell_w` is the width of its cells: the grid's unless a heading is set
-// narrower.
-void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, unsigned cells, std::uint8_t kind,
-                double box_x, double box_top, double cell_w = 0) {
+// One character cluster in the box of its cells, top left at (box_x,
+// box_top): its first code point and `extra_count` more (marks drawn over
+// it, a variation selector choosing its glyph). `cell_w` is the width of its
+// cells: the grid's unless a heading is set narrower.
+void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_t* extra, unsigned extra_count,
+                unsigned cells, std::uint8_t kind, double box_x, double box_top, double cell_w = 0) {
     if (cell_w <= 0) cell_w = d.grid.cell_w;
     if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
-    if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && place_rule(d, cp, cells, box_x, box_top)) return;
+    if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && extra_count == 0 &&
+        place_rule(d, cp, cells, box_x, box_top))
+        return;
     char32_t draw = cp;
     if (d.ank_full_width && cells == 1) {
         if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
@@ -99,29 +120,27 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, unsigned cell
     // its look-alike last); a character every face maps to an empty glyph
     // is a blank, one no face has at all the geta mark.
     FontSet& f = *d.fonts;
-    FontFace* face = nullptr;
-    const GlyphInfo* g = nullptr;
+    GlyphChoice g;
     bool blank = false;
     const char32_t wanted[3] = {draw, cp, look_alike(cp)};
-    for (int w = draw != cp ? 0 : 1; w < 3 && wanted[w] != 0 && face == nullptr; ++w) {
+    int w = draw != cp ? 0 : 1;
+    for (; w < 3 && wanted[w] != 0; ++w) {
         bool single_byte = cells == 1 && (wanted[w] < 0x100 || (wanted[w] >= 0xFF61 && wanted[w] <= 0xFF9F));
-        for (FontFace* candidate : {single_byte ? f.ank : f.text, f.text, f.fallback}) {
-            const GlyphInfo& found = font_glyph(*candidate, wanted[w]);
-            if (found.index != 0 && !found.blank) {
-                face = candidate;
-                g = &found;
-                break;
-            }
-            blank = blank || found.index != 0;
-        }
+        g = choose_glyph(f, wanted[w], single_byte ? f.ank : f.text);
+        if (g.face != nullptr) break;
+        blank = blank || g.blank;
     }
-    if (face == nullptr) {
+    if (g.face == nullptr) {
         if (blank) return;
-        g = &font_glyph(*(face = f.fallback), 0x3013);  // the geta mark
-        if (g->index == 0) return;
+        if (kind != glyph_substitute) note_undrawn(f, cp);
+        g = choose_glyph(f, 0x3013, f.text);  // the geta mark
+        if (g.face == nullptr) return;
+    } else if (w < 3 && wanted[w] == cp) {
+        for (unsigned i = 0; i < extra_count; ++i)
+            if (is_variation_selector(extra[i])) g = choose_variant(f, cp, extra[i], g);
     }
     double box_w = cells * cell_w;
-    double advance = g->advance > 0 ? g->advance : cells * 0.5;
+    double advance = g.advance > 0 ? g.advance : cells * 0.5;
     // A turned glyph is made smaller where it would otherwise stand out of
     // the box it had upright: no higher than its row, no wider than the
     // slant alone leans it (a slanted glyph turned on its side would reach
@@ -131,16 +150,42 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, unsigned cell
     double across = std::fabs(t.xx) * glyph_w + std::fabs(t.xy) * glyph_h;
     double down = std::fabs(t.yx) * glyph_w + std::fabs(t.yy) * glyph_h;
     double fit = std::min({1.0, (glyph_w + turn.lean * glyph_h) / across, glyph_h / down});
-    double scale_x = fit * glyph_w / std::max(advance, cells * 0.5), scale_y = fit * glyph_h;
+    // A glyph wider than its box is narrowed to it; one a few hundredths of
+    // an em over (brush faces give many kana 1.01-1.03 em) keeps the scale
+    // of the rest, so that a line stays one run of glyphs rather than a run
+    // for every such kana.
+    double box_em = cells * 0.5;
+    double scale_x = fit * glyph_w / (advance > box_em * wide_tolerance ? advance : box_em), scale_y = fit * glyph_h;
     // The line-end mark, a full-width arrow in one cell, keeps its shape
     // (squeezed to half its width it reads as a bar).
     if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
     cairo_matrix_t scale, m;
     cairo_matrix_init_scale(&scale, scale_x, scale_y);
     cairo_matrix_multiply(&m, &scale, &turn.matrix);
-    double gx = advance / 2, gy = -(face->ascender + face->descender) / 2;
+    double gx = advance / 2, gy = -(g.face->ascender + g.face->descender) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
-    add_glyph(d, face, m, cx - (m.xx * gx + m.xy * gy), cy - (m.yx * gx + m.yy * gy), g->index, cp);
+    double ox = cx - (m.xx * gx + m.xy * gy), oy = cy - (m.yx * gx + m.yy * gy);
+    // The cluster's text goes with its first glyph.
+    char32_t text[256];
+    unsigned text_count = 0;
+    text[text_count++] = cp;
+    for (unsigned i = 0; i < extra_count && text_count < 256; ++i) text[text_count++] = extra[i];
+    add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
+    // Marks over the base, on its baseline, from its face where it has them:
+    // a mark with an advance of its own is drawn in the base's place, centred
+    // on it, as its face sets it there; one without (its ink reaching back
+    // from the pen, over a base of the width its face had in mind) has its
+    // ink centred on the base.
+    for (unsigned i = 0; i < extra_count; ++i) {
+        if (is_variation_selector(extra[i])) continue;
+        GlyphChoice mark = choose_glyph(f, extra[i], g.face);
+        if (mark.face == nullptr) {
+            if (!mark.blank) note_undrawn(f, extra[i]);
+            continue;
+        }
+        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance / 2 - mark.ink_mid;
+        add_cluster_glyph(d, mark.face, m, ox + m.xx * at, oy + m.yx * at, mark.index);
+    }
 }
 
 // Headings, footings and line numbers stand upright whatever the slant and
@@ -150,7 +195,7 @@ void draw_line_number(PageDrawer& d, std::uint32_t number, double text_x, double
     int n = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(number));
     double x = text_x - (d.grid.number_cells - line_number_digits + static_cast<unsigned>(n)) * d.grid.cell_w;
     for (int i = 0; i < n; ++i)
-        place_char(d, d.upright, static_cast<char32_t>(digits[i]), 1, glyph_text, x + i * d.grid.cell_w, top);
+        place_char(d, d.upright, static_cast<char32_t>(digits[i]), nullptr, 0, 1, glyph_text, x + i * d.grid.cell_w, top);
 }
 
 void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, int slot, double top) {
@@ -166,7 +211,7 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
     for (char32_t cp : text) {
         unsigned cells = cells_of(cp);
-        place_char(d, d.upright, cp, cells, glyph_text, x, top, cell_w);
+        place_char(d, d.upright, cp, nullptr, 0, cells, glyph_text, x, top, cell_w);
         x += cells * cell_w;
     }
 }
@@ -227,7 +272,10 @@ void draw_logical_page(PageDrawer& d, const CheckedOptions& checked, const Logic
             for (const GridGlyph& glyph : lines[l].glyphs) {
                 // The line-end mark may stand just past a full line.
                 if (cell + glyph.cells > g.chars_per_line && glyph.kind != glyph_delimiter) break;
-                place_char(d, d.text_turn, glyph.cp, glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
+                const std::u32string& extra = lines[l].extra;
+                unsigned count = glyph.extra_at + glyph.extra_count <= extra.size() ? glyph.extra_count : 0;
+                place_char(d, d.text_turn, glyph.cp, extra.data() + (count > 0 ? glyph.extra_at : 0), count,
+                           glyph.cells, glyph.kind, x0 + cell * g.cell_w, y);
                 cell += glyph.cells;
             }
         }

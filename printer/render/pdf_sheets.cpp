@@ -57,6 +57,15 @@ bool sheets_open(PdfSheets& s, FontSet& fonts, const CheckedOptions& options, co
 
 bool sheets_face(PdfSheets& s, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error) {
+    // The paper first, the whole face in white: the PDF surface keeps the
+    // union of everything drawn on a face, and with the paper in it every
+    // run of glyphs after falls inside one rectangle. Without it that union
+    // grows with each run, and a typeface that lacks many kanji changes face
+    // (and so starts a run) every few characters.
+    cairo_save(s.cr);
+    cairo_set_source_rgb(s.cr, 1, 1, 1);
+    cairo_paint(s.cr);
+    cairo_restore(s.cr);
     draw_sheet_face(s.drawer, options, first, second);
     cairo_show_page(s.cr);
     ++s.faces;

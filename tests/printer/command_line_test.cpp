@@ -528,6 +528,54 @@ TEST(Fonts, AFallbackIsNamedOnStandardErrorOnceARun) {
     EXPECT_EQ(wanted.err, "");
 }
 
+// With no face for Japanese text installed (fontconfig sees DejaVu alone)
+// the run names the packages to install and prints nothing: no blank page
+// reported as printed.
+TEST(Fonts, WithNoJapaneseFaceTheRunSaysWhatToInstallAndFails) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "日本語の文 and Latin\n");
+    write_file(dir.file("fonts.conf"),
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no font for Japanese text is installed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("apt-get install fonts-ipaexfont-gothic fonts-ipaexfont-mincho"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}
+
+// With a broad CJK face alone (no IPA face) the Latin letters, the kana and
+// the kanji all print from it or the faces beside it: no substitute marks.
+TEST(Fonts, WithOnlyABroadCjkFaceEveryLetterPrints) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "ASCII letters and 日本語のかな\n");
+    write_file(dir.file("fonts.conf"),
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/noto</dir>"
+               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    QxwRun run = run_qxw({"-o", "out.pdf", "/H1", "/N1", "a.txt"}, dir.file(""));
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.find("no installed font draws"), std::string::npos) << run.err;
+    EXPECT_NE(fonts_of(dir.file("out.pdf")).find("NotoSerifCJK"), std::string::npos) << fonts_of(dir.file("out.pdf"));
+    EXPECT_EQ(without_spaces(text_of(dir.file("out.pdf"))), "ASCIIlettersand日本語のかな");
+}
+
+// Characters no installed face draws are counted, once each, on one line of
+// standard error; the run still succeeds.
+TEST(Fonts, CharactersNoFaceDrawsAreCountedOnOneLine) {
+    ScratchDir dir;
+    write_file(dir.file("a.txt"), "象形\U00013000\U00013001 \U0001D2E0\n");
+    write_file(dir.file("b.txt"), "\U00013000 again\n");
+    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt", "b.txt"}, dir.file(""));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "QXW.EXE: no installed font draws 3 characters of the text (printed as the geta mark): "
+                       "U+13000 U+13001 U+1D2E0\n");
+}
+
 TEST(ExitStatus, AnOutputThatNamesATextToPrintIsNotWritten) {
     ScratchDir dir;
     write_file(dir.file("a.txt"), "text of a\n");

@@ -19,6 +19,17 @@ std::u32string utf32_of(const std::string& s) {
     return out;
 }
 
+namespace {
+
+// Combining marks and variation selectors join the character before them,
+// as the layout sets them.
+bool joins_cluster(char32_t cp) {
+    return (cp >= 0x300 && cp <= 0x36F) || cp == 0x3099 || cp == 0x309A || (cp >= 0x20D0 && cp <= 0x20FF) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+}  // namespace
+
 LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_number) {
     LogicalPage page;
     page.columns.resize(1);
@@ -28,6 +39,13 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
         line.number = number;
         if (number != 0) ++number;
         for (char32_t cp : utf32_of(text)) {
+            if (!line.glyphs.empty() && joins_cluster(cp)) {
+                GridGlyph& base = line.glyphs.back();
+                if (base.extra_count == 0) base.extra_at = static_cast<std::uint16_t>(line.extra.size());
+                ++base.extra_count;
+                line.extra += cp;
+                continue;
+            }
             std::uint8_t kind = cp >= 0x2500 && cp <= 0x257F ? glyph_rule : glyph_text;
             line.glyphs.push_back(GridGlyph{cp, static_cast<std::uint8_t>(cells_of(cp)), kind});
         }

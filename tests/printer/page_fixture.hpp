@@ -8,7 +8,8 @@
 #include "tests/support/scratch_dir.hpp"
 
 // One column of lines from UTF-8 text, line numbers from `first_number`
-// (0: none); box-drawing characters marked as rules.
+// (0: none); box-drawing characters marked as rules, combining marks and
+// variation selectors set in the cluster of the character before them.
 LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_number = 0);
 
 // The built-in record with the headings switched off.

@@ -409,28 +409,6 @@ TEST(PdfSheets, MarginsThatLeaveNoRoomAreRefused) {
     EXPECT_TRUE(dir.names().empty());
 }
 
-// A grey raster of page 1.
-struct Raster {
-    int w = 0, h = 0;
-    std::string pixels;
-    bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * w + x)]) < 128; }
-};
-
-Raster raster_of(const std::string& pdf, int dpi, ScratchDir& dir) {
-    std::string base = dir.file("raster");
-    command_output("pdftoppm -gray -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile " + shell_quoted(pdf) + " " +
-                   shell_quoted(base));
-    std::ifstream in(base + ".pgm", std::ios::binary);
-    Raster r;
-    std::string magic;
-    int max = 0;
-    in >> magic >> r.w >> r.h >> max;
-    in.get();
-    r.pixels.assign(static_cast<std::size_t>(r.w * r.h), '\xff');
-    in.read(r.pixels.data(), static_cast<std::streamsize>(r.pixels.size()));
-    return r;
-}
-
 // Light pixels between the first and the last dark one along the darkest row
 // (or column) of a band: 0 when the rules there join into one line.
 int gaps_along(const Raster& r, int from, int to, bool rows) {
@@ -454,40 +432,37 @@ TEST(PdfSheets, RulesJoinAtFullSize) {
         unsigned width_pct, height_pct;
         bool joined_across, joined_down;
     } cases[] = {{100, 100, true, true}, {50, 100, false, true}, {100, 50, true, false}, {150, 150, true, true}};
-    const std::vector<std::string> table = {"┌────────┐", "│　　　　　　　　│", "│　　　　　　　　│", "└────────┘"};
-    for (const Case& c : cases) {
-        OptionBlock options = plain_options();
-        options.line_number_print = 1;
-        options.chars_per_line = 40;
-        options.lines_per_page = 20;
-        options.rule_width_pct = static_cast<std::uint16_t>(c.width_pct);
-        options.rule_height_pct = static_cast<std::uint16_t>(c.height_pct);
-        ScratchDir dir;
-        LogicalPage page = page_of(table);
-        std::string pdf = dir.file("out.pdf"), error;
-        ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
-        const int dpi = 300;
-        Raster r = raster_of(pdf, dpi, dir);
-        ASSERT_GT(r.w, 0);
-        double px = dpi / 72.0, line_h = (297 - 10) * mm / 20, cell_w = (210 - 15) * mm / 40;
-        int top_line_from = static_cast<int>(5 * mm * px), top_line_to = static_cast<int>((5 * mm + line_h) * px);
-        int left_from = static_cast<int>(10 * mm * px), left_to = static_cast<int>((10 * mm + 2 * cell_w) * px);
-        EXPECT_EQ(gaps_along(r, top_line_from, top_line_to, true) == 0, c.joined_across)
-            << c.width_pct << " " << c.height_pct;
-        EXPECT_EQ(gaps_along(r, left_from, left_to, false) == 0, c.joined_down) << c.width_pct << " " << c.height_pct;
+    // The double-line forms come from another face than the single ones.
+    const std::vector<std::string> tables[2] = {
+        {"┌────────┐", "│　　　　　　　　│", "│　　　　　　　　│", "└────────┘"},
+        {"╔════╤═══╗", "║　　　　│　　　║", "╟────┼───╢", "╚════╧═══╝"},
+    };
+    for (const std::vector<std::string>& table : tables) {
+        for (const Case& c : cases) {
+            OptionBlock options = plain_options();
+            options.line_number_print = 1;
+            options.chars_per_line = 40;
+            options.lines_per_page = 20;
+            options.rule_width_pct = static_cast<std::uint16_t>(c.width_pct);
+            options.rule_height_pct = static_cast<std::uint16_t>(c.height_pct);
+            ScratchDir dir;
+            LogicalPage page = page_of(table);
+            std::string pdf = dir.file("out.pdf"), error;
+            ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
+            const int dpi = 300;
+            Raster r = raster_of(pdf, dpi);
+            ASSERT_GT(r.w, 0);
+            double px = dpi / 72.0, line_h = (297 - 10) * mm / 20, cell_w = (210 - 15) * mm / 40;
+            int top_line_from = static_cast<int>(5 * mm * px), top_line_to = static_cast<int>((5 * mm + line_h) * px);
+            int left_from = static_cast<int>(10 * mm * px), left_to = static_cast<int>((10 * mm + 2 * cell_w) * px);
+            EXPECT_EQ(gaps_along(r, top_line_from, top_line_to, true) == 0, c.joined_across)
+                << table[0] << " " << c.width_pct << " " << c.height_pct;
+            EXPECT_EQ(gaps_along(r, left_from, left_to, false) == 0, c.joined_down)
+                << table[0] << " " << c.width_pct << " " << c.height_pct;
+        }
     }
 }
 
-
-// Dark pixels in a box given in points.
-int ink_in(const Raster& r, int dpi, double x0, double y0, double x1, double y1) {
-    double px = dpi / 72.0;
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(y0 * px)); y < std::min(r.h, static_cast<int>(y1 * px)); ++y)
-        for (int x = std::max(0, static_cast<int>(x0 * px)); x < std::min(r.w, static_cast<int>(x1 * px)); ++x)
-            count += r.dark(x, y);
-    return count;
-}
 
 // Characters a face maps to a glyph without strokes (the brush faces have
 // thousands: 〜, 髙 and 﨑 among them) are drawn from the fallback face, not
@@ -505,7 +480,7 @@ TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
         std::string pdf = dir.file("out.pdf"), error;
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         const int dpi = 50;
-        Raster r = raster_of(pdf, dpi, dir);
+        Raster r = raster_of(pdf, dpi);
         ASSERT_GT(r.w, 0);
         double line_h = (297 - 10) * mm / 20, box_w = 2 * (210 - 15) * mm / 20;
         for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -517,9 +492,9 @@ TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
 }
 
 // The summation sign of CP932's NEC row, which the IPAex faces lack, is
-// drawn as the capital sigma it looks like, not as the geta mark, and reads
-// back as itself.
-TEST(PdfSheets, ACharacterTheFacesLackDrawsItsLookAlike) {
+// drawn from a face that has it, or else as the capital sigma it looks like;
+// never as the geta mark. It reads back as itself.
+TEST(PdfSheets, ACharacterTheFacesLackIsNotTheGetaMark) {
     for (unsigned typeface : {0u, 2u}) {
         OptionBlock options = plain_options();
         options.typeface = static_cast<std::uint16_t>(typeface);
@@ -527,19 +502,18 @@ TEST(PdfSheets, ACharacterTheFacesLackDrawsItsLookAlike) {
         options.chars_per_line = 20;
         options.lines_per_page = 20;
         ScratchDir dir;
-        std::string pixels[3];
-        const char* shown[3] = {"∑", "Σ", "〓"};
-        for (int i = 0; i < 3; ++i) {
+        std::string pixels[2];
+        const char* shown[2] = {"∑", "〓"};
+        for (int i = 0; i < 2; ++i) {
             LogicalPage page = page_of({shown[i]});
             std::string pdf = dir.file("out.pdf"), error;
             ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
             if (i == 0) {
                 EXPECT_NE(text_of(pdf).find("∑"), std::string::npos);
             }
-            pixels[i] = raster_of(pdf, 50, dir).pixels;
+            pixels[i] = raster_of(pdf, 50).pixels;
         }
-        EXPECT_EQ(pixels[0], pixels[1]) << typeface;
-        EXPECT_NE(pixels[0], pixels[2]) << typeface;
+        EXPECT_NE(pixels[0], pixels[1]) << typeface;
     }
 }
 
@@ -562,7 +536,7 @@ TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
         std::string pdf = dir.file("out.pdf"), error;
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         const int dpi = 100;
-        Raster r = raster_of(pdf, dpi, dir);
+        Raster r = raster_of(pdf, dpi);
         ASSERT_GT(r.w, 0);
         double line_h = (297 - 10) * mm / 20, top = 5 * mm;
         EXPECT_GT(ink_in(r, dpi, 0, top + line_h, 210 * mm, top + 2 * line_h), 0) << c.slant << " " << c.rotation;
@@ -586,7 +560,7 @@ TEST(PdfSheets, LineEndMarkKeepsItsShape) {
     std::string pdf = dir.file("out.pdf"), error;
     ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
     const int dpi = 300;
-    Raster r = raster_of(pdf, dpi, dir);
+    Raster r = raster_of(pdf, dpi);
     ASSERT_GT(r.w, 0);
     double px = dpi / 72.0, line_h = (297 - 10) * mm / 40, cell = (205 - 10) * mm / 81;
     int rows = 0;
@@ -612,7 +586,7 @@ TEST(PdfSheets, LineEndMarkOfAFullLineStaysInsideTheMargins) {
         std::string pdf = dir.file("out.pdf"), error;
         ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}}, error)) << error;
         const int dpi = 100;
-        Raster r = raster_of(pdf, dpi, dir);
+        Raster r = raster_of(pdf, dpi);
         ASSERT_GT(r.w, 0);
         double area_right = (210 - right_margin) * mm, cell = (area_right - 10 * mm) / 21, top = 5 * mm;
         double line_h = (297 - 10) * mm / 20;

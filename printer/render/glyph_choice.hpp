@@ -1,0 +1,32 @@
+// Which face draws a character: the face asked first (the typeface, or the
+// single-byte face), then the chain of our Japanese faces, then every
+// installed face in fontconfig's order whose coverage holds it. A variation
+// selector picks its variant where a face has it; characters no face draws
+// are tallied for the run's report.
+#pragma once
+#include <string>
+
+#include "printer/render/fonts.hpp"
+
+// The glyph of cp from the first face that draws it, `first` asked first (it
+// may be null). A face whose glyph has no stroke does not count, nor one that
+// draws U+005C as a yen sign. Looked up through fontconfig once per character.
+GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first);
+
+// The glyph of a box-drawing character: from the rule face, the other gothic
+// faces of our lists, then as choose_glyph finds it.
+GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp);
+
+// The variant a variation selector asks for after `base`: from the face of
+// `plain` (the glyph chosen for the base alone) where it has the sequence,
+// else from the nearest face of the chain that has it; else `plain` itself.
+GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, const GlyphChoice& plain);
+
+// U+FE00-FE0F, U+E0100-E01EF and the Mongolian free variation selectors.
+bool is_variation_selector(char32_t cp);
+
+// Counts a character that no installed face draws.
+void note_undrawn(FontSet& fonts, char32_t cp);
+// One line for the run's report: how many characters no face draws and the
+// first few of them; empty when there were none.
+std::string undrawn_summary(const FontSet& fonts);
