@@ -67,7 +67,7 @@ TEST(FillEntry, MakesTheStampAndCopiesTheResult) {
     r.size = 123456;
     std::strcpy(r.name, "MEMO.TXT");
     file_table[7].marked = 1;
-    file_table[7].kind = 2;
+    file_table[7].kind = entry_parent;
     fill_entry(r, 7);
     const FileEntry& e = file_table[7];
     EXPECT_STREQ(e.stamp, "03/01/05 09:07");
@@ -88,17 +88,17 @@ TEST(FormatLine, EachKindIsThirtySixColumns) {
     std::strcpy(e.name, "MEMO.TXT");
     std::strcpy(e.stamp, "03/01/05 09:07");
     e.size = 1234;
-    e.kind = 0;
+    e.kind = entry_file;
     EXPECT_EQ(line_of(e), "MEMO    .TXT     1234 03/01/05 09:07");
-    e.kind = 1;
+    e.kind = entry_subdirectory;
     std::strcpy(e.name, "OLD.DIR");
     EXPECT_EQ(line_of(e), "OLD     .DIR    <DIR> 03/01/05 09:07");
-    e.kind = 2;
+    e.kind = entry_parent;
     EXPECT_EQ(line_of(e), std::string(" 親 ﾃﾞｨﾚｸﾄﾘ "_sj) + "    <DIR> 03/01/05 09:07");
-    e.kind = 3;
+    e.kind = entry_this_directory;
     EXPECT_EQ(line_of(e), std::string("このﾃﾞｨﾚｸﾄﾘ "_sj) + "    <DIR> 03/01/05 09:07");
-    for (int kind = 0; kind < 4; ++kind) {
-        e.kind = static_cast<std::int16_t>(kind);
+    for (EntryKind kind : {entry_file, entry_subdirectory, entry_parent, entry_this_directory}) {
+        e.kind = kind;
         EXPECT_EQ(line_of(e).size(), 36u) << kind;
     }
 }
@@ -398,11 +398,11 @@ TEST(LocateRemembered, FindsTheDirectoryOnItsPage) {
     std::memset(file_table, 0, sizeof file_table);
     entry_count = 80;
     for (std::uint16_t i = 0; i < 80; ++i) {
-        file_table[i].kind = 1;
+        file_table[i].kind = entry_subdirectory;
         std::snprintf(file_table[i].name, sizeof file_table[i].name, "D%02u", i);
     }
     std::strcpy(file_table[50].name, "FILE");
-    file_table[50].kind = 0;
+    file_table[50].kind = entry_file;
 
     struct Case {
         const char* remembered;

@@ -74,7 +74,7 @@ void number_in_host_order(const char* block, NameSlot* slots, std::size_t count)
     auto taken_cell = [&](std::uint32_t i) -> std::uint32_t& {
         const char* listed = slots[i].listed;
         return taken.cell(hash_of(listed, sizeof slots[i].listed),
-                          [&](std::uint32_t j) { return std::memcmp(slots[j].listed, listed, sizeof slots[j].listed) == 0; });
+                          [&](std::uint32_t j) { return std::memcmp(slots[j].listed, listed, 12) == 0; });
     };
 
     std::vector<std::uint32_t> need_alias;
@@ -226,7 +226,8 @@ std::vector<std::string> listed_names(const std::vector<std::string>& host_names
     assign_listed_names(block.data(), slots.data(), slots.size());
     std::vector<std::string> listed(slots.size());
     for (const NameSlot& slot : slots) {
-        std::size_t i = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), slot.host) - starts.begin());
+        auto at = std::lower_bound(starts.begin(), starts.end(), slot.host);
+        std::size_t i = static_cast<std::size_t>(at - starts.begin());
         listed[i].assign(slot.listed, strnlen(slot.listed, sizeof slot.listed));
     }
     return listed;
