@@ -277,7 +277,7 @@ TEST(RefreshCwd, ReadsThePathAndTheDrive) {
 
 std::uint16_t index_named(const char* name) {
     for (std::uint16_t i = 0; i < entry_count; ++i)
-        if (file_table[i].kind == 1 && std::strcmp(file_table[i].name, name) == 0) return i;
+        if (file_table[i].kind == entry_subdirectory && std::strcmp(file_table[i].name, name) == 0) return i;
     return 0xFFFF;
 }
 
@@ -318,6 +318,32 @@ TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
         EXPECT_STREQ(cwd_path, paths[level]);
         EXPECT_EQ(remembered_dir[0], '\0');
         EXPECT_EQ(std::memcmp(remembered_dir, std::string(64, '\0').data(), 64), 0);
+    }
+}
+
+TEST(ChangeDir, ListedNamesOfTwinsLeadToTheirOwnDirectories) {
+    LauncherDrive d;
+    d.make_dir("Docs");  // first in byte order: listed DOCS
+    d.make_dir("docs");  // listed DOCS~1
+    d.make_dir("Docs/IN_UPPER");
+    d.make_dir("docs/in_lower");
+    struct Case {
+        const char* listed;
+        const char* path;
+        const char* inside;
+    } cases[] = {{"DOCS", "D:\\Docs", "IN_UPPER"}, {"DOCS~1", "D:\\docs", "IN_LOWER"}};
+    for (const Case& c : cases) {
+        LauncherDrive::start_in("D:\\");
+        entry_count = read_directory();
+        std::uint16_t i = index_named(c.listed);
+        ASSERT_NE(i, 0xFFFF) << c.listed;
+        change_dir(i);
+        EXPECT_STREQ(cwd_path, c.path);
+        entry_count = read_directory();
+        EXPECT_NE(index_named(c.inside), 0xFFFF) << c.listed;
+        ASSERT_EQ(+file_table[1].kind, entry_parent);
+        change_dir(1);  // up: the directory left is found again under its listed name
+        EXPECT_STREQ(remembered_dir, c.listed);
     }
 }
 
