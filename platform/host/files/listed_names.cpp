@@ -2,8 +2,12 @@
 // first name in host byte order that has them; the names left get aliases, a
 // number per basis counting on past every name already handed out, in host
 // byte order of the names, so a directory lists the same whatever order the
-// host reads it in. Names handed out are kept in one open-addressed table of
-// slot numbers, the numbers in use per basis in another.
+// host reads it in. Mostly the names come from sorting the slots (short forms
+// in order, each basis with its names in order, numbered on); where aliases of
+// two bases would meet, the rule runs as it stands, every name in host byte
+// order against open-addressed tables of the names handed out and the numbers
+// in use. Then the lookups: the host entry a DOS name stands for, and the DOS
+// form of a path component.
 #include "platform/host/files/listed_names.hpp"
 
 #include <dirent.h>
