@@ -62,10 +62,8 @@ void sort_listed(NameSlot* from, NameSlot* to) {
 
 // Bases held in slots' listed names, compared as their bytes.
 int compare_bases(const NameSlot& a, const NameSlot& b) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.listed, 8);
-    std::memcpy(&y, b.listed, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    std::uint64_t x = name_bytes_at(a.listed), y = name_bytes_at(b.listed);
+    if (x != y) return x < y ? -1 : 1;
     static_assert(sizeof(AliasBasis) == 9);
     return static_cast<unsigned char>(a.listed[8]) - static_cast<unsigned char>(b.listed[8]);
 }

@@ -2,6 +2,7 @@
 // view (short forms, and aliases numbered across the directory), and the host
 // entry a DOS name stands for.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,16 +30,17 @@ struct NameSlot {
 std::size_t assign_listed_names(const char* block, NameSlot* slots, std::size_t count);
 // The order of listed names: byte order, which for names held in upper case
 // is the order without regard to case.
+// Eight bytes of a name as a number that orders as the bytes do, unsigned.
+inline std::uint64_t name_bytes_at(const char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+}
 inline bool listed_before(const NameSlot& a, const NameSlot& b) {
-    // Big-endian loads compare as the bytes do, unsigned.
-    std::uint64_t x, y;
-    std::memcpy(&x, a.listed, 8);
-    std::memcpy(&y, b.listed, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-    std::uint32_t u, v;
-    std::memcpy(&u, a.listed + 8, 4);
-    std::memcpy(&v, b.listed + 8, 4);
-    return __builtin_bswap32(u) < __builtin_bswap32(v);
+    std::uint64_t x = name_bytes_at(a.listed), y = name_bytes_at(b.listed);
+    if (x != y) return x < y;
+    // The last four bytes, read as the last eight of the twelve.
+    return name_bytes_at(a.listed + 4) < name_bytes_at(b.listed + 4);
 }
 
 // The same for names given one by one: the listed name of each.
