@@ -107,6 +107,7 @@ std::uint16_t read_directory() {
         bool files_enough = files > 0 && files + count >= listing_limit;
         answer = find_next(result, counts, files_enough);
     }
+    dos_find_close();  // a pass that stopped early gives the search back
 
     // The files; the first one is entered whatever the count.
     for (std::uint16_t i = 0; i < files && count < table_size; ++i) {

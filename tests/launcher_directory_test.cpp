@@ -1,5 +1,5 @@
 // The directory table: reading a directory (the pair, the two passes, the
-// limits, critical errors), the stamp and list-line texts, changing directory
+// limits, the search given back, critical errors), the stamp and list-line texts, changing directory
 // with the remembered name, and finding that name again.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "console/sjis_text.hpp"
@@ -186,6 +188,11 @@ struct LimitCase {
 
 class ReadDirectoryLimits : public ::testing::TestWithParam<LimitCase> {};
 
+std::ptrdiff_t open_descriptors() {
+    std::filesystem::directory_iterator listing("/proc/self/fd");
+    return std::distance(begin(listing), end(listing));
+}
+
 TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
     const LimitCase& c = GetParam();
     LauncherDrive d;
@@ -201,9 +208,11 @@ TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
         d.make_file(base + name);
     }
     LauncherDrive::start_in(c.where);
+    std::ptrdiff_t descriptors = open_descriptors();
     std::uint16_t count = read_directory();
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(name_of(static_cast<std::uint16_t>(count - 1)), c.last);
+    EXPECT_EQ(open_descriptors(), descriptors);  // a pass that stops early ends its search
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/name_block.hpp"
+
 // One entry of a directory whose host names lie in one block, each
 // NUL-terminated: where its host name starts, and the name it is listed under
 // (at most 12 bytes, NUL-padded).
@@ -46,23 +48,25 @@ inline bool listed_before(const NameSlot& a, const NameSlot& b) {
 // The same for names given one by one: the listed name of each.
 std::vector<std::string> listed_names(const std::vector<std::string>& host_names);
 
-// One entry of a host directory in the DOS view.
-struct NamedEntry {
-    std::string host;       // the name on the disk
-    std::string listed;     // short form or alias
-    std::string long_form;  // the whole CP932 form, when there is one
-    bool has_long_form;
-};
-// The entries of a host directory ("." and ".." left out), sorted by host name;
-// false when it cannot be read.
-bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* entries);
+// The names of one host directory in the DOS view, read once.
+class DirectoryNames {
+public:
+    // False when the directory cannot be read.
+    bool read(const std::string& directory);
+    // The entry a DOS name stands for: its listed name or its whole CP932
+    // form, exactly, else without regard to case (the first in host byte
+    // order of those that match). False when none does.
+    bool host_name_of(const std::string& dos_name, std::string* host_name) const;
+    // The name the entry `host_name` is listed under; "" when there is none.
+    std::string listed_name_of(const std::string& host_name) const;
 
-// The entry of `directory` that a DOS name stands for: its listed name or its
-// whole CP932 form, exactly, else without regard to case (the first in host
-// byte order). False when none does.
+private:
+    NameBlock names_;
+    std::vector<NameSlot> slots_;
+};
+
+// The entry of `directory` that a DOS name stands for, as host_name_of.
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name);
-// The same among the entries of a directory already read.
-bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name);
 
 // The DOS form of a host name in `directory` for a path: its whole CP932 form
 // when it has one holding no backslash, else the name it is listed under ("" when
