@@ -38,7 +38,7 @@ KeyCode enter_text(int field, HeadingLine& heading) {
     put_text(place->value_column, place->row, 36, scratch, 0, 0);
 
     std::memcpy(scratch, heading.text, text_size);
-    int result = edit_line(place->value_column, place->row, scratch, 0, text_width, 0x1000, 36);
+    int result = edit_line(place->value_column, place->row, scratch, 0, text_width, edit_exit_bit(key_code_esc), 36);
     if (result == key_code_enter) std::memcpy(heading.text, scratch, text_size);
     dsp_pos(100 + field, 1, 1);
     return result == key_code_enter ? KeyCode{key_code_right} : KeyCode{key_none};

@@ -109,7 +109,7 @@ void wait_any_key() {
 // The temporary mark stands on the file under the cursor while nothing is marked.
 void remove_temporary_mark(std::uint16_t top, std::uint16_t cursor) {
     FileEntry& entry = file_table[top + cursor];
-    if (marked_count == 0 && entry_count != 0 && entry.kind == 0) entry.marked = 0;
+    if (marked_count == 0 && entry_count != 0 && entry.kind == entry_file) entry.marked = 0;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ int dos_find_next(DosFindData* result);
 // Find-next that passes over every result but directories, as a search that
 // requires the directory attribute would: what it passes over costs nothing.
 int dos_find_next_directory(DosFindData* result);
+// Ends the search before its last result, giving back what it holds (as the
+// long-name find-close does); a search that has run to its end needs none.
+void dos_find_close();
 
 // The current directory of the current drive in full: "C:\home\user", "C:\".
 int dos_get_current_dir(char* buffer, unsigned size);

@@ -1,5 +1,6 @@
 // Find-first / find-next in the DOS view: order, the "." and ".." pair, the
-// 8.3 names and aliases, attributes, sizes, dates, the attribute mask, critical errors.
+// 8.3 names and aliases, attributes, sizes, dates, the attribute mask, critical
+// errors, steps that pass over the files, and entries gone before their step.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

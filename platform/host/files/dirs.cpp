@@ -27,6 +27,7 @@
 #include "platform/host/files/dos_view.hpp"
 #include "platform/fault_seam.hpp"
 #include "platform/host/files/listed_names.hpp"
+#include "platform/host/files/name_block.hpp"
 
 namespace {
 
@@ -43,47 +44,6 @@ struct Found {
 // How find-first saw an entry, before its status is read.
 enum EntryClass : char { class_file = 'f', class_directory = 'd', class_system = 's' };
 
-// The names read by find-first in one block that grows in place, so a large
-// directory is never held twice while it is read: for each entry its class,
-// then its host name and a NUL.
-class NameBlock {
-public:
-    NameBlock() = default;
-    NameBlock(const NameBlock&) = delete;
-    NameBlock& operator=(const NameBlock&) = delete;
-    ~NameBlock() { std::free(data_); }
-    // Where the name starts; false when no room could be had.
-    bool append(EntryClass kind, const char* name, std::uint32_t* at) {
-        std::size_t length = std::strlen(name);
-        std::size_t needed = size_ + length + 2;
-        if (needed > UINT32_MAX) return false;
-        if (needed > capacity_) {
-            std::size_t capacity = std::max<std::size_t>(needed, capacity_ < 4096 ? 4096 : capacity_ * 2);
-            char* grown = static_cast<char*>(std::realloc(data_, capacity));
-            if (!grown) return false;
-            data_ = grown;
-            capacity_ = capacity;
-        }
-        data_[size_] = kind;
-        std::memcpy(data_ + size_ + 1, name, length + 1);
-        *at = static_cast<std::uint32_t>(size_ + 1);
-        size_ = needed;
-        return true;
-    }
-    const char* data() const { return data_; }
-    EntryClass kind_at(std::uint32_t at) const { return static_cast<EntryClass>(data_[at - 1]); }
-    void release() {
-        std::free(data_);
-        data_ = nullptr;
-        size_ = capacity_ = 0;
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // Who the user is, for telling from an entry's mode whether it may be written,
 // and whether the directory's file system is mounted read-only.
 struct Writer {
@@ -96,7 +56,7 @@ struct Writer {
 struct Search {
     std::vector<Found> front;  // "." and "..", their status read at once
     std::size_t front_next = 0;
-    NameBlock names;
+    NameBlock names;  // tagged with each entry's class
     // Those taken, in two runs each in listed order: [0, split) and the rest;
     // a step hands out the lower of the two next ones.
     std::vector<NameSlot> entries;
@@ -254,10 +214,10 @@ bool next_found(bool directories_only, Found* found) {
         bool take_first = first_left && (!second_left || listed_before(search.entries[search.next_first],
                                                                         search.entries[search.next_second]));
         const NameSlot& slot = search.entries[take_first ? search.next_first++ : search.next_second++];
-        if (directories_only && search.names.kind_at(slot.host) != class_directory) continue;
+        if (directories_only && static_cast<EntryClass>(search.names.tag_at(slot.host)) != class_directory) continue;
         char name[sizeof slot.listed + 1] = {};
         std::memcpy(name, slot.listed, sizeof slot.listed);
-        if (!read_entry(search.directory, search.writer, search.names.data() + slot.host, name, search.mask, found))
+        if (!read_entry(search.directory, search.writer, search.names.name_at(slot.host), name, search.mask, found))
             continue;  // gone, or changed into what the mask leaves out
         if (directories_only && !(found->data.attrib & dos_attr_directory)) continue;
         return true;
@@ -342,7 +302,7 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
     std::size_t split = assign_listed_names(block, search.entries.data(), count);
     bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
     auto left_out = [&](const NameSlot& slot) {
-        if (slot.listed[0] == '\0' || !wanted(attrib_of(search.names.kind_at(slot.host)), attrib)) return true;
+        if (slot.listed[0] == '\0' || !wanted(attrib_of(static_cast<EntryClass>(search.names.tag_at(slot.host))), attrib)) return true;
         if (every_name) return false;
         char listed[sizeof slot.listed + 1] = {};
         std::memcpy(listed, slot.listed, sizeof slot.listed);
@@ -370,3 +330,5 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
 int dos_find_next(DosFindData* result) { return step(false, result); }
 
 int dos_find_next_directory(DosFindData* result) { return step(true, result); }
+
+void dos_find_close() { end_search(); }

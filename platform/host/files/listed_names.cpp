@@ -2,8 +2,12 @@
 // first name in host byte order that has them; the names left get aliases, a
 // number per basis counting on past every name already handed out, in host
 // byte order of the names, so a directory lists the same whatever order the
-// host reads it in. Names handed out are kept in one open-addressed table of
-// slot numbers, the numbers in use per basis in another.
+// host reads it in. Mostly the names come from sorting the slots (short forms
+// in order, each basis with its names in order, numbered on); where aliases of
+// two bases would meet, the rule runs as it stands, every name in host byte
+// order against open-addressed tables of the names handed out and the numbers
+// in use. Then the lookups: the host entry a DOS name stands for, and the DOS
+// form of a path component.
 #include "platform/host/files/listed_names.hpp"
 
 #include <dirent.h>
@@ -58,10 +62,8 @@ void sort_listed(NameSlot* from, NameSlot* to) {
 
 // Bases held in slots' listed names, compared as their bytes.
 int compare_bases(const NameSlot& a, const NameSlot& b) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.listed, 8);
-    std::memcpy(&y, b.listed, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    std::uint64_t x = name_bytes_at(a.listed), y = name_bytes_at(b.listed);
+    if (x != y) return x < y ? -1 : 1;
     static_assert(sizeof(AliasBasis) == 9);
     return static_cast<unsigned char>(a.listed[8]) - static_cast<unsigned char>(b.listed[8]);
 }
@@ -74,7 +76,7 @@ void number_in_host_order(const char* block, NameSlot* slots, std::size_t count)
     auto taken_cell = [&](std::uint32_t i) -> std::uint32_t& {
         const char* listed = slots[i].listed;
         return taken.cell(hash_of(listed, sizeof slots[i].listed),
-                          [&](std::uint32_t j) { return std::memcmp(slots[j].listed, listed, sizeof slots[j].listed) == 0; });
+                          [&](std::uint32_t j) { return std::memcmp(slots[j].listed, listed, 12) == 0; });
     };
 
     std::vector<std::uint32_t> need_alias;
@@ -226,49 +228,69 @@ std::vector<std::string> listed_names(const std::vector<std::string>& host_names
     assign_listed_names(block.data(), slots.data(), slots.size());
     std::vector<std::string> listed(slots.size());
     for (const NameSlot& slot : slots) {
-        std::size_t i = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), slot.host) - starts.begin());
+        auto at = std::lower_bound(starts.begin(), starts.end(), slot.host);
+        std::size_t i = static_cast<std::size_t>(at - starts.begin());
         listed[i].assign(slot.listed, strnlen(slot.listed, sizeof slot.listed));
     }
     return listed;
 }
 
-bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* entries) {
-    entries->clear();
+bool DirectoryNames::read(const std::string& directory) {
+    names_.release();
+    std::vector<NameSlot>().swap(slots_);
     DIR* listing = opendir(directory.c_str());
     if (!listing) return false;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(listing))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> listed = listed_names(names);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        NamedEntry named{names[i], listed[i], "", false};
-        named.has_long_form = cp932_form(names[i], &named.long_form);
-        entries->push_back(std::move(named));
+    std::size_t count = 0;
+    while (const dirent* entry = readdir(listing)) {
+        std::uint32_t at;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (!names_.append('\0', entry->d_name, &at)) break;
+        ++count;
     }
+    closedir(listing);
+    slots_.resize(count);  // once, at its size
+    for (std::size_t i = 0, at = 1; i < count; ++i) {
+        slots_[i].host = static_cast<std::uint32_t>(at);
+        at += std::strlen(names_.name_at(slots_[i].host)) + 2;
+    }
+    assign_listed_names(names_.data(), slots_.data(), slots_.size());
     return true;
 }
 
-bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name) {
-    // Listed names first, then whole CP932 forms; exact matches before folded ones.
+bool DirectoryNames::host_name_of(const std::string& dos_name, std::string* host_name) const {
+    // Listed names first, then whole CP932 forms; exact matches before folded
+    // ones.
+    std::string form;
     for (int pass = 0; pass < 4; ++pass) {
-        for (const NamedEntry& entry : entries) {
-            if (pass % 2 == 1 && !entry.has_long_form) continue;
-            const std::string& name = pass % 2 == 0 ? entry.listed : entry.long_form;
-            if (pass < 2 ? name == dos_name : equal_folded(name, dos_name)) {
-                *host_name = entry.host;
-                return true;
+        const char* first = nullptr;
+        for (const NameSlot& slot : slots_) {
+            const char* host = names_.name_at(slot.host);
+            if (first && std::strcmp(host, first) > 0) continue;
+            if (pass % 2 == 0) {
+                form.assign(slot.listed, strnlen(slot.listed, sizeof slot.listed));
+            } else if (!cp932_form(host, &form)) {
+                continue;
             }
+            if (pass < 2 ? form == dos_name : equal_folded(form, dos_name)) first = host;
+        }
+        if (first) {
+            *host_name = first;
+            return true;
         }
     }
     return false;
 }
 
+std::string DirectoryNames::listed_name_of(const std::string& host_name) const {
+    for (const NameSlot& slot : slots_)
+        if (host_name == names_.name_at(slot.host))
+            return std::string(slot.listed, strnlen(slot.listed, sizeof slot.listed));
+    return "";
+}
+
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name) {
-    std::vector<NamedEntry> entries;
-    return read_named_entries(directory, &entries) && host_name_among(entries, dos_name, host_name);
+    DirectoryNames names;
+    return names.read(directory) && names.host_name_of(dos_name, host_name);
 }
 
 std::string dos_component(const std::string& directory, const std::string& host_name) {
@@ -285,11 +307,9 @@ std::string dos_component(const std::string& directory, const std::string& host_
     // both 0x8160); the whole form is shown where it leads back here. The
     // directory is read at most once for both questions.
     if (whole && ascii) return cp932;
-    std::vector<NamedEntry> entries;
-    if (!read_named_entries(directory, &entries)) return whole ? cp932 : "";
+    DirectoryNames names;
+    if (!names.read(directory)) return whole ? cp932 : "";
     std::string found;
-    if (whole && (!host_name_among(entries, cp932, &found) || found == host_name)) return cp932;
-    for (const NamedEntry& entry : entries)
-        if (entry.host == host_name) return entry.listed;
-    return "";
+    if (whole && (!names.host_name_of(cp932, &found) || found == host_name)) return cp932;
+    return names.listed_name_of(host_name);
 }

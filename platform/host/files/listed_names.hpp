@@ -2,11 +2,14 @@
 // view (short forms, and aliases numbered across the directory), and the host
 // entry a DOS name stands for.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/host/files/name_block.hpp"
 
 // One entry of a directory whose host names lie in one block, each
 // NUL-terminated: where its host name starts, and the name it is listed under
@@ -29,38 +32,41 @@ struct NameSlot {
 std::size_t assign_listed_names(const char* block, NameSlot* slots, std::size_t count);
 // The order of listed names: byte order, which for names held in upper case
 // is the order without regard to case.
+// Eight bytes of a name as a number that orders as the bytes do, unsigned.
+inline std::uint64_t name_bytes_at(const char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+}
 inline bool listed_before(const NameSlot& a, const NameSlot& b) {
-    // Big-endian loads compare as the bytes do, unsigned.
-    std::uint64_t x, y;
-    std::memcpy(&x, a.listed, 8);
-    std::memcpy(&y, b.listed, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-    std::uint32_t u, v;
-    std::memcpy(&u, a.listed + 8, 4);
-    std::memcpy(&v, b.listed + 8, 4);
-    return __builtin_bswap32(u) < __builtin_bswap32(v);
+    std::uint64_t x = name_bytes_at(a.listed), y = name_bytes_at(b.listed);
+    if (x != y) return x < y;
+    // The last four bytes, read as the last eight of the twelve.
+    return name_bytes_at(a.listed + 4) < name_bytes_at(b.listed + 4);
 }
 
 // The same for names given one by one: the listed name of each.
 std::vector<std::string> listed_names(const std::vector<std::string>& host_names);
 
-// One entry of a host directory in the DOS view.
-struct NamedEntry {
-    std::string host;       // the name on the disk
-    std::string listed;     // short form or alias
-    std::string long_form;  // the whole CP932 form, when there is one
-    bool has_long_form;
-};
-// The entries of a host directory ("." and ".." left out), sorted by host name;
-// false when it cannot be read.
-bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* entries);
+// The names of one host directory in the DOS view, read once.
+class DirectoryNames {
+public:
+    // False when the directory cannot be read.
+    bool read(const std::string& directory);
+    // The entry a DOS name stands for: its listed name or its whole CP932
+    // form, exactly, else without regard to case (the first in host byte
+    // order of those that match). False when none does.
+    bool host_name_of(const std::string& dos_name, std::string* host_name) const;
+    // The name the entry `host_name` is listed under; "" when there is none.
+    std::string listed_name_of(const std::string& host_name) const;
 
-// The entry of `directory` that a DOS name stands for: its listed name or its
-// whole CP932 form, exactly, else without regard to case (the first in host
-// byte order). False when none does.
+private:
+    NameBlock names_;
+    std::vector<NameSlot> slots_;
+};
+
+// The entry of `directory` that a DOS name stands for, as host_name_of.
 bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name);
-// The same among the entries of a directory already read.
-bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name);
 
 // The DOS form of a host name in `directory` for a path: its whole CP932 form
 // when it has one holding no backslash, else the name it is listed under ("" when
