@@ -109,8 +109,8 @@ TEST(Layout, MarkInsideWrappedLine) {
                                                                  "21:end"}));
 }
 
-// A record from a file may hold any word: the layout clamps to the form's
-// rule and never runs without bound.
+// A record from a file may hold any word: checked, it keeps to the form's
+// rules and the layout never runs without bound.
 TEST(Layout, AnyRecordValuesClamped) {
     SourceText t = utf8_text(numbered_lines(30) + std::string(700, 'y') + "\t\x01" "z\n");
     struct Words {
