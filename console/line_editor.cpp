@@ -17,7 +17,6 @@ const KeyCode editor_exit_keys[exit_key_count] = {256, 257, 258, 259, 260, 261, 
 
 bool is_single_char(unsigned b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b <= 0xDF); }
 bool is_typed_single(KeyCode k) { return (k >= 32 && k <= 126) || (k >= 160 && k <= 223); }
-bool is_typed_lead(KeyCode k) { return (k >= 129 && k <= 159) || (k >= 224 && k <= 235); }
 bool is_typed_trail(KeyCode k) { return k >= 0 && k <= 255 && is_cp932_trail(static_cast<unsigned char>(k)); }
 
 std::size_t bounded_length(const char* text, int bound) {

@@ -6,6 +6,8 @@
 # running: a message, the PDF kept beside the text, status 1; no destination
 # at all: the PDF beside the text, status 0.
 set -u
+# Skipped (status 77, as the end-to-end scripts do) without python3.
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
