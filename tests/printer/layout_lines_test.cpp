@@ -118,8 +118,8 @@ const LineCase line_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Layout, Lines_, ::testing::ValuesIn(line_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
-// Line numbers: off, on with a wrapped line taking the next number (0) or
-// none (1).
+// Line numbers: off, on, across form feeds (a wrapped line taking the next
+// number or none: golden/numbers_wrap_*).
 struct NumberCase {
     const char* name;
     std::uint16_t print, update, form_feed;
@@ -140,8 +140,6 @@ TEST_P(LineNumbers, AsExpected) {
 
 const NumberCase number_cases[] = {
     {"Off", 1, 0, 0, a20 + "bb\nc", {":" + a20, ":bb", ":c"}},
-    {"WrapTakesNextNumber", 0, 0, 0, a20 + "bb\nc", {"1:" + a20, "2:bb", "3:c"}},
-    {"WrapTakesNone", 0, 1, 0, a20 + "bb\nc", {"1:" + a20, ":bb", "2:c"}},
     {"EmptyLinesNumbered", 0, 1, 0, "a\n\nb", {"1:a", "2:", "3:b"}},
     {"FormFeedLineKeepsItsNumber", 0, 1, 1, "a\n\f\nb", {"1:a", "--", "3:b"}},
     {"FormFeedInLineContinues", 0, 1, 1, "ab\fcd\ne", {"1:ab", "--", ":cd", "2:e"}},

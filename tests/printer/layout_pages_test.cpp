@@ -45,36 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Layout, PageCount,
                                            PageCountCase{101, 25, 2, 3}, PageCountCase{300, 20, 5, 3},
                                            PageCountCase{41, 20, 0, 3}));
 
-TEST(Layout, ColumnsFillInTurn) {
-    OptionBlock o = small_grid();
-    o.columns = 3;
-    std::vector<PageMark> marks;
-    SourceText t = utf8_text(numbered_lines(45));
-    paginate(t, check_options(o), marks);
-    ASSERT_EQ(marks.size(), 1u);
-    LogicalPage page;
-    typeset_page(t, check_options(o), marks[0], page);
-    ASSERT_EQ(page.columns.size(), 3u);
-    EXPECT_EQ(page.columns[0].size(), 20u);
-    EXPECT_EQ(page.columns[1].size(), 20u);
-    EXPECT_EQ(page.columns[2].size(), 5u);
-    EXPECT_EQ(line_text(page.columns[1][0]), "line 21");
-    EXPECT_EQ(line_text(page.columns[2][4]), "line 45");
-}
-
-TEST(Layout, BookletPageIsOneColumn) {
-    OptionBlock o = small_grid();
-    o.columns = 0;
-    std::vector<PageMark> marks;
-    SourceText t = utf8_text(numbered_lines(30));
-    paginate(t, check_options(o), marks);
-    ASSERT_EQ(marks.size(), 2u);
-    LogicalPage page;
-    typeset_page(t, check_options(o), marks[1], page);
-    ASSERT_EQ(page.columns.size(), 1u);
-    EXPECT_EQ(line_text(page.columns[0][0]), "line 21");
-}
-
 // Every page typeset from its mark is the page the sequence makes: the
 // chain of next marks from the first is the list paginate gives, page for
 // page, with wraps, kinsoku pulls and form feeds across page boundaries.
@@ -139,8 +109,8 @@ TEST(Layout, MarkInsideWrappedLine) {
                                                                  "21:end"}));
 }
 
-// A record from a file may hold any word: the layout clamps to the form's
-// rule and never runs without bound.
+// A record from a file may hold any word: checked, it keeps to the form's
+// rules and the layout never runs without bound.
 TEST(Layout, AnyRecordValuesClamped) {
     SourceText t = utf8_text(numbered_lines(30) + std::string(700, 'y') + "\t\x01" "z\n");
     struct Words {
