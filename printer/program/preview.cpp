@@ -55,6 +55,18 @@ struct Preview {
     CellBox last_box;     // where the last picture went
 };
 
+// The box of pixels the picture takes (all rows but the status line's) and
+// the view of the paper in it.
+FaceView view_now(const Preview& p, const TerminalSize& size) {
+    FaceView view;
+    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
+    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
+    view.zoom = zoom_levels[p.zoom];
+    view.centre_x = p.centre_x;
+    view.centre_y = p.centre_y;
+    return view;
+}
+
 std::string status_text(const Preview& p, const TerminalSize& size) {
     const Sheet& s = p.sheets[p.current];
     StatusFacts facts;
@@ -91,12 +103,7 @@ void draw(Preview& p) {
     CellBox box;
     if (rows >= 1 && size.cols >= 2) {
         const Sheet& s = p.sheets[p.current];
-        FaceView view;
-        view.width = size.cols * cell_w;
-        view.height = rows * cell_h;
-        view.zoom = zoom_levels[p.zoom];
-        view.centre_x = p.centre_x;
-        view.centre_y = p.centre_y;
+        const FaceView view = view_now(p, size);
         std::string error;
         cairo_surface_t* image = face_image(p.images, p.docs[s.document], s.face, view, error);
         if (image == nullptr) {
@@ -129,13 +136,7 @@ void settle_centre(Preview& p) {
         p.centre_x = p.centre_y = 0.5;
         return;
     }
-    TerminalSize size = terminal_size(p.term, p.report);
-    FaceView view;
-    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
-    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
-    view.zoom = zoom_levels[p.zoom];
-    view.centre_x = p.centre_x;
-    view.centre_y = p.centre_y;
+    const FaceView view = view_now(p, terminal_size(p.term, p.report));
     FacePlacement at = place_face(p.images.grid, view);
     p.centre_x = at.w > view.width ? (view.width / 2.0 - at.x) / at.w : 0.5;
     p.centre_y = at.h > view.height ? (view.height / 2.0 - at.y) / at.h : 0.5;
@@ -143,11 +144,7 @@ void settle_centre(Preview& p) {
 
 // Moves the view by a quarter of the box.
 void pan(Preview& p, double dx, double dy) {
-    TerminalSize size = terminal_size(p.term, p.report);
-    FaceView view;
-    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
-    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
-    view.zoom = zoom_levels[p.zoom];
+    const FaceView view = view_now(p, terminal_size(p.term, p.report));
     FacePlacement at = place_face(p.images.grid, view);
     p.centre_x += dx * view.width / 4 / at.w;
     p.centre_y += dy * view.height / 4 / at.h;
