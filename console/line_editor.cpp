@@ -7,6 +7,7 @@
 
 #include "console/keyboard.hpp"
 #include "console/text_out.hpp"
+#include "platform/cp932_bytes.hpp"
 
 namespace {
 
@@ -14,12 +15,9 @@ constexpr int copy_size = 64;
 constexpr unsigned exit_key_count = 13;
 const KeyCode editor_exit_keys[exit_key_count] = {256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 30, 31, 27};
 
-bool is_lead_byte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail_byte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 bool is_single_char(unsigned b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b <= 0xDF); }
 bool is_typed_single(KeyCode k) { return (k >= 32 && k <= 126) || (k >= 160 && k <= 223); }
-bool is_typed_lead(KeyCode k) { return (k >= 129 && k <= 159) || (k >= 224 && k <= 235); }
-bool is_typed_trail(KeyCode k) { return k >= 0 && k <= 255 && is_trail_byte(static_cast<unsigned>(k)); }
+bool is_typed_trail(KeyCode k) { return k >= 0 && k <= 255 && is_cp932_trail(static_cast<unsigned char>(k)); }
 
 std::size_t bounded_length(const char* text, int bound) {
     std::size_t length = 0;
@@ -221,9 +219,9 @@ int sjis_byte_kind(const char* text, int index, int bound) {
     int position = index < bound ? index : bound;
     int state = 0;
     for (int i = 0; i <= position; ++i) {
-        unsigned b = static_cast<unsigned char>(text[i]);
-        if (state == 1) state = is_trail_byte(b) ? 2 : 0;
-        else state = is_lead_byte(b) ? 1 : 0;
+        auto b = static_cast<unsigned char>(text[i]);
+        if (state == 1) state = is_cp932_trail(b) ? 2 : 0;
+        else state = is_cp932_lead(b) ? 1 : 0;
     }
     return state;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/form_rules.hpp"
 #include "app/option_block.hpp"
 #include "console/input_field.hpp"
 #include "console/line_editor.hpp"
@@ -22,7 +23,7 @@ KeyCode enter_position(int field, HeadingLine& heading) {
     int insert_mode = 1;
     int result = input_digits(place->value_column, place->row, digits, 1, 0x0E03, 36, &insert_mode, ' ');
     unsigned v = typed_value(digits);
-    if (result == 0 && v <= 3) heading.position = static_cast<std::uint16_t>(v);
+    if (result == 0 && v <= heading_position_last) heading.position = static_cast<std::uint16_t>(v);
     dsp_pos(100 + field, 1, 1);
     return entry_result_key(result);
 }

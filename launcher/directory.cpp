@@ -39,9 +39,10 @@ int find_first(int attrib, DosFindData& result, bool& counts) {
     return answer;
 }
 
-int find_next(DosFindData& result, bool& counts) {
+// With `directories_only` the step passes over the files.
+int find_next(DosFindData& result, bool& counts, bool directories_only) {
     critical_error_flag = 0;
-    int answer = dos_find_next(&result);
+    int answer = directories_only ? dos_find_next_directory(&result) : dos_find_next(&result);
     counts = answer == 0 && critical_error_flag == 0;
     return answer;
 }
@@ -77,6 +78,7 @@ DosFindData waiting_files[listing_limit];
 
 // One pass over the directory: the search with the directory bit returns the
 // files as well, which are entered after the directories, in their order.
+// Files past those that can be entered are passed over unread.
 std::uint16_t read_directory() {
     DosFindData result{};
     DosFindData this_directory{};
@@ -100,7 +102,10 @@ std::uint16_t read_directory() {
         }
         // Past the limit only the first file is still wanted.
         if (answer != 0 || (count >= listing_limit && files > 0)) break;
-        answer = find_next(result, counts);
+        // Once as many files wait as can still be entered, only directories
+        // are: the files entered are the first ones, whatever follows.
+        bool files_enough = files > 0 && files + count >= listing_limit;
+        answer = find_next(result, counts, files_enough);
     }
 
     // The files; the first one is entered whatever the count.

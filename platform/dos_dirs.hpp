@@ -27,6 +27,9 @@ struct DosFindData {
 // 0 when a result was delivered, non-zero when there are no more (or on error).
 int dos_find_first(const char* pattern, int attrib, DosFindData* result);
 int dos_find_next(DosFindData* result);
+// Find-next that passes over every result but directories, as a search that
+// requires the directory attribute would: what it passes over costs nothing.
+int dos_find_next_directory(DosFindData* result);
 
 // The current directory of the current drive in full: "C:\home\user", "C:\".
 int dos_get_current_dir(char* buffer, unsigned size);

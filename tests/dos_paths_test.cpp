@@ -128,9 +128,9 @@ TEST_F(DosPaths, ALinkLeadingOutOfTheDriveIsNoWayOut) {
 }
 
 TEST_F(DosPaths, EachDriveKeepsItsOwnCurrentDirectory) {
-    TempDir other;
+    ScratchDir other;
     ASSERT_EQ(mkdir(other.file("SUB").c_str(), 0755), 0);
-    dos_map_drive('E', other.path.c_str());
+    dos_map_drive('E', other.path().c_str());
     ASSERT_EQ(dos_select_drive(4), 0);
     ASSERT_EQ(dos_change_dir("DOCS"), 0);
     ASSERT_EQ(dos_change_dir("E:\\sub"), 0);  // another drive's directory: D: stays current

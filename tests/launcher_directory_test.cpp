@@ -158,7 +158,7 @@ TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
     std::uint16_t count = read_directory();
     ASSERT_EQ(count, 5);
     EXPECT_EQ(start_cursor, 0);
-    const char* names[] = {"ADIR~1", "ZDIR", "A-VERY~1.TEX", "A.TXT", "B~1.TXT"};
+    const char* names[] = {"ADIR", "ZDIR", "A-VERY~1.TEX", "A.TXT", "B.TXT"};
     const int kinds[] = {1, 1, 0, 0, 0};
     for (std::uint16_t i = 0; i < 5; ++i) {
         EXPECT_EQ(name_of(i), names[i]);
@@ -180,7 +180,8 @@ struct LimitCase {
     int directories;
     int files;
     std::uint16_t count;
-    const char* last;  // name of the last record
+    const char* last;      // name of the last record
+    char file_letter = 'F';  // files named F0000.TXT on, sorted after the directories
 };
 
 class ReadDirectoryLimits : public ::testing::TestWithParam<LimitCase> {};
@@ -196,7 +197,7 @@ TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
         d.make_dir(base + name);
     }
     for (int i = 0; i < c.files; ++i) {
-        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        std::snprintf(name, sizeof name, "%c%04d.TXT", c.file_letter, i);
         d.make_file(base + name);
     }
     LauncherDrive::start_in(c.where);
@@ -214,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"D:\\", 1005, 3, 1001, "F0000.TXT"},
         LimitCase{"D:\\SUB", 0, 1005, 1000, "F0997.TXT"},
         LimitCase{"D:\\SUB", 500, 497, 999, "F0496.TXT"},
-        LimitCase{"D:\\SUB", 998, 0, 1000, "D0997"}));
+        LimitCase{"D:\\SUB", 998, 0, 1000, "D0997"},
+        // files before the directories in name order: the directories still
+        // all come in, then as many of the first files as there is room for
+        LimitCase{"D:\\SUB", 5, 1005, 1000, "A0992.TXT", 'A'},
+        LimitCase{"D:\\SUB", 1003, 1005, 1001, "A0000.TXT", 'A'}));
 
 struct FaultCase {
     int nth;             // the search step that meets a critical error
@@ -263,7 +268,7 @@ TEST(RefreshCwd, ReadsThePathAndTheDrive) {
     LauncherDrive::start_in("D:\\DOCS");
     EXPECT_STREQ(cwd_path, "D:\\DOCS");
     EXPECT_EQ(drive_index, 3);
-    dos_map_drive('J', d.dir.path.c_str());
+    dos_map_drive('J', d.dir.path().c_str());
     dos_select_drive(10);
     refresh_cwd();
     EXPECT_STREQ(cwd_path, "J:\\");

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char32_t delimiter_mark = 0x2193;
-constexpr unsigned max_cells = 500;  // chars_per_line at most, after clamping
+constexpr unsigned max_cells = 500;  // chars_per_line at most, in a checked record
 // The most characters a kinsoku break takes down from a full line; where the
 // rules would take more, the line breaks where it is full.
 constexpr std::uint32_t kinsoku_reach = 8;
@@ -32,8 +32,8 @@ struct Rules {
     bool delimiter;
 };
 
-Rules rules_of(const OptionBlock& raw) {
-    OptionBlock o = clamp_to_form(raw);
+Rules rules_of(const CheckedOptions& options) {
+    const OptionBlock& o = options.record();
     Rules r;
     r.chars_per_line = o.chars_per_line;
     r.lines_per_column = o.lines_per_page;
@@ -76,7 +76,7 @@ struct Slot {
 
 class PageSetter {
 public:
-    PageSetter(const SourceText& text, const OptionBlock& options)
+    PageSetter(const SourceText& text, const CheckedOptions& options)
         : rules_(rules_of(options)),
           tables_(decode_tables()),
           bytes_(text.bytes.data()),
@@ -264,7 +264,7 @@ private:
 
 }  // namespace
 
-void paginate(const SourceText& text, const OptionBlock& options, std::vector<PageMark>& marks) {
+void paginate(const SourceText& text, const CheckedOptions& options, std::vector<PageMark>& marks) {
     marks.clear();
     PageSetter setter(text, options);
     PageMark at;
@@ -279,10 +279,11 @@ void paginate(const SourceText& text, const OptionBlock& options, std::vector<Pa
         if (lines > 0 || marks.empty()) marks.push_back(at);
         if (ended) break;
         at = next;
+        text.bytes.passed(at.offset);  // a mapped file may drop what lies behind
     }
 }
 
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark, LogicalPage& page,
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark, LogicalPage& page,
                   PageMark& next) {
     PageSetter setter(text, options);
     bool ended = false;
@@ -292,7 +293,7 @@ void typeset_page(const SourceText& text, const OptionBlock& options, const Page
     page.source = &text;
 }
 
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark, LogicalPage& page) {
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark, LogicalPage& page) {
     PageMark next;
     typeset_page(text, options, mark, page, next);
 }

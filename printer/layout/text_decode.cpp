@@ -55,16 +55,16 @@ const std::array<std::uint16_t, double_codes>& decoding_table() {
         std::array<std::uint16_t, double_codes> t{};
         for (std::size_t i = 0; i < cp932_count; ++i) {
             const Cp932Pair& p = cp932_table[i];
-            if (p.cp932 < 0x100 || !is_lead_byte(static_cast<unsigned char>(p.cp932 >> 8)) ||
-                !is_trail_byte(static_cast<unsigned char>(p.cp932 & 0xFF)))
+            if (p.cp932 < 0x100 || !is_cp932_lead(static_cast<unsigned char>(p.cp932 >> 8)) ||
+                !is_cp932_trail(static_cast<unsigned char>(p.cp932 & 0xFF)))
                 continue;
             std::uint16_t& slot = t[double_index(p.cp932)];
             if (p.unicode > slot) slot = p.unicode;
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
+            if (!is_cp932_lead(static_cast<unsigned char>(lead))) continue;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!is_trail_byte(static_cast<unsigned char>(trail))) continue;
+                if (!is_cp932_trail(static_cast<unsigned char>(trail))) continue;
                 std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
                 std::uint16_t same = canonical_code(code);
                 if (same != code && t[double_index(code)] == 0) t[double_index(code)] = t[double_index(same)];

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cp932_bytes.hpp"
+
 // What a character does on the grid.
 enum CharClass : std::uint8_t {
     char_text,        // drawn: an ordinary character
@@ -52,9 +54,6 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 unsigned astral_cells(char32_t cp);
 
 namespace decode_detail {
-
-inline bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Index of a double-byte code in the decoding table: 60 lead bytes by 188
 // trail bytes.
@@ -117,7 +116,7 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
     unsigned char b = bytes[offset];
     if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
     if (b >= 0xA1 && b <= 0xDF) return classify(0xFF61 + (b - 0xA1), 1, 1, bytes, size, offset);
-    if (is_lead_byte(b) && offset + 1 < size && is_trail_byte(bytes[offset + 1])) {
+    if (is_cp932_lead(b) && offset + 1 < size && is_cp932_trail(bytes[offset + 1])) {
         char32_t cp = t.cp932[double_index(static_cast<unsigned>(b << 8 | bytes[offset + 1]))];
         if (cp == 0) return substitute(2, 2);
         return classify(cp, 2, 2, bytes, size, offset);

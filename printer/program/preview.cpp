@@ -215,7 +215,7 @@ Step apply(Preview& p, const PreviewInput& in) {
     return Step::draw;
 }
 
-bool prepare(Preview& p, const std::vector<std::vector<const SourceText*>>& documents, const OptionBlock& options,
+bool prepare(Preview& p, const std::vector<std::vector<const SourceText*>>& documents, const CheckedOptions& options,
              std::time_t now, std::string& error) {
     p.docs.resize(documents.size());
     for (std::size_t d = 0; d < documents.size(); ++d) {
@@ -234,7 +234,7 @@ bool prepare(Preview& p, const std::vector<std::vector<const SourceText*>>& docu
 }  // namespace
 
 PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>>& documents,
-                                const OptionBlock& options, std::time_t now, PictureMode mode) {
+                                const CheckedOptions& options, std::time_t now, PictureMode mode) {
     PreviewResult result;
     Preview p;
     std::string error;

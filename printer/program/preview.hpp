@@ -21,4 +21,4 @@ struct PreviewResult {
 // on standard output, which the caller has checked is one. A signal that
 // ends the run ends it here, once the terminal is given back.
 PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>>& documents,
-                                const OptionBlock& options, std::time_t now, PictureMode mode);
+                                const CheckedOptions& options, std::time_t now, PictureMode mode);

@@ -37,9 +37,9 @@ std::string page_numbers(const PagedDocument& doc, const SheetFace& face) {
     auto number = [&](long index) {
         return index < 0 || static_cast<std::size_t>(index) >= doc.pages.size()
                    ? std::string("blank")
-                   : std::to_string(doc.options.first_page_number + index);
+                   : std::to_string(doc.options->first_page_number + index);
     };
-    if (doc.options.columns != 0) return face.left < 0 ? "blank" : "page " + number(face.left);
+    if (doc.options->columns != 0) return face.left < 0 ? "blank" : "page " + number(face.left);
     return "pages " + number(face.left) + ", " + number(face.right);
 }
 
@@ -57,12 +57,13 @@ std::string file_of_face(const PagedDocument& doc, std::size_t face) {
 
 std::string status_line(const StatusFacts& f, int cols) {
     const PagedDocument& doc = *f.doc;
-    const OptionBlock& o = doc.options;
+    const OptionBlock& o = doc.options.record();
     std::string text = " " + file_of_face(doc, f.face) + "  sheet " + std::to_string(f.face + 1) + " of " +
                        std::to_string(doc.order.faces.size()) + ": " + page_numbers(doc, doc.order.faces[f.face]);
     if (doc.order.second_pass < doc.order.faces.size())
         text += f.face < doc.order.second_pass ? " (first pass)" : " (second pass)";
-    text += std::string("  ") + paper_name(o.paper_size) + (sheet_is_landscape(o) ? " landscape" : " portrait");
+    text += std::string("  ") + paper_name(o.paper_size) +
+            (sheet_is_landscape(doc.options) ? " landscape" : " portrait");
     if (o.columns == 0) text += " booklet";
     if (f.zoom > 1) {
         char z[16];

@@ -7,12 +7,10 @@
 #include "printer/render/pdf_sheets.hpp"
 #include "printer/render/sheet_faces.hpp"
 
-bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
+bool render_document(const std::vector<const SourceText*>& files, const CheckedOptions& options, unsigned copies,
                      std::time_t now, const char* pdf_path, const RenderProgress& progress, FontSet& fonts,
                      RenderReport& report, std::string& error, OutputName kind) {
     report = RenderReport{};
-    // The grid is drawn from the record as the layout reads it.
-    const OptionBlock options = clamp_to_form(record);
     if (files.empty()) {
         error = "no file to print";
         return false;
@@ -22,7 +20,7 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
 
     PdfSheets sheets;
     if (!sheets_open(sheets, fonts, options, pdf_path, error, kind)) return false;
-    report.font_wanted = typeface_family(options.typeface);
+    report.font_wanted = typeface_family(options->typeface);
     report.font_used[0] = fonts.text->family;
     report.font_used[1] = fonts.ank->family;
 

@@ -31,9 +31,9 @@ FacePlacement place_face(const PageGrid& grid, const FaceView& view) {
 
 bool face_images_open(FaceImages& images, FontSet& fonts, const PagedDocument& doc, std::string& error) {
     if (!compute_grid(doc.options, images.grid, error)) return false;
-    if (!fonts_are_open(fonts, doc.options.typeface)) {
+    if (!fonts_are_open(fonts, doc.options->typeface)) {
         fonts_close(fonts);
-        if (!fonts_open(fonts, doc.options.typeface, error)) return false;
+        if (!fonts_open(fonts, doc.options->typeface, error)) return false;
     }
     images.fonts = &fonts;
     return true;

@@ -30,12 +30,12 @@ std::string failure(const PdfSheets& s, cairo_status_t status) {
 
 }  // namespace
 
-bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+bool sheets_open(PdfSheets& s, FontSet& fonts, const CheckedOptions& options, const char* pdf_path,
                  std::string& error, OutputName kind) {
     if (!compute_grid(options, s.grid, error)) return false;
-    if (!fonts_are_open(fonts, options.typeface)) {
+    if (!fonts_are_open(fonts, options->typeface)) {
         fonts_close(fonts);
-        if (!fonts_open(fonts, options.typeface, error)) return false;
+        if (!fonts_open(fonts, options->typeface, error)) return false;
     }
     s.fonts = &fonts;
     if (!output_open(s.out, pdf_path, kind)) {
@@ -55,7 +55,7 @@ bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const
     return true;
 }
 
-bool sheets_face(PdfSheets& s, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+bool sheets_face(PdfSheets& s, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error) {
     draw_sheet_face(s.drawer, options, first, second);
     cairo_show_page(s.cr);

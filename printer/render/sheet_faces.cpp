@@ -9,7 +9,7 @@ void typeset_slot(const PagedDocument& doc, long index, LogicalPage& page) {
     const SourceText& text = *doc.files[ref.file];
     typeset_page(text, doc.options, ref.mark, page);
     // The headings give the page its number and file as well.
-    expand_headings(doc.options, text, static_cast<std::uint32_t>(doc.options.first_page_number + index), doc.now,
+    expand_headings(doc.options, text, static_cast<std::uint32_t>(doc.options->first_page_number + index), doc.now,
                     page);
 }
 
@@ -19,10 +19,10 @@ bool in_document(const PagedDocument& doc, long index) {
 
 }  // namespace
 
-void paginate_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
+void paginate_document(const std::vector<const SourceText*>& files, const CheckedOptions& options, unsigned copies,
                        std::time_t now, PagedDocument& doc) {
     doc.files = files;
-    doc.options = clamp_to_form(record);
+    doc.options = options;
     doc.now = now;
     doc.pages.clear();
     std::vector<PageMark> marks;
@@ -47,7 +47,7 @@ void typeset_face(const PagedDocument& doc, std::size_t face, FacePages& pages) 
     }
 }
 
-void draw_sheet_face(PageDrawer& drawer, const OptionBlock& options, const LogicalPage* left,
+void draw_sheet_face(PageDrawer& drawer, const CheckedOptions& options, const LogicalPage* left,
                      const LogicalPage* right) {
     if (left != nullptr) draw_logical_page(drawer, options, *left, 0);
     if (right != nullptr && drawer.grid.booklet) draw_logical_page(drawer, options, *right, 1);

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/option_block.hpp"
+#include "printer/layout/checked_options.hpp"
 #include "printer/layout/typeset.hpp"
 #include "printer/render/page_draw.hpp"
 
@@ -19,7 +19,7 @@ struct PageRef {
 
 struct PagedDocument {
     std::vector<const SourceText*> files;
-    OptionBlock options;  // the record inside the form's rule
+    CheckedOptions options;
     std::time_t now = 0;  // for the headings' dates
     std::vector<PageRef> pages;
     PrintOrder order;
@@ -27,7 +27,7 @@ struct PagedDocument {
 
 // Paginates the files (at least one) and orders their pages for `copies`
 // copies (0 counts as 1).
-void paginate_document(const std::vector<const SourceText*>& files, const OptionBlock& record, unsigned copies,
+void paginate_document(const std::vector<const SourceText*>& files, const CheckedOptions& options, unsigned copies,
                        std::time_t now, PagedDocument& doc);
 
 // The logical pages of one face, typeset with their headings; `left` and
@@ -41,5 +41,5 @@ void typeset_face(const PagedDocument& doc, std::size_t face, FacePages& pages);
 
 // Draws the pages of one face in their slots (the right one only on a
 // booklet sheet); the surface's page is not ended.
-void draw_sheet_face(PageDrawer& drawer, const OptionBlock& options, const LogicalPage* left,
+void draw_sheet_face(PageDrawer& drawer, const CheckedOptions& options, const LogicalPage* left,
                      const LogicalPage* right);

@@ -102,10 +102,10 @@ TEST(FaceImage, InksTheTilesThePdfInks) {
         FontSet fonts;
         RenderReport report;
         std::string error;
-        ASSERT_TRUE(render_document(files, options, 1, 0, pdf.c_str(), {}, fonts, report, error)) << error;
+        ASSERT_TRUE(render_document(files, check_options(options), 1, 0, pdf.c_str(), {}, fonts, report, error)) << error;
 
         PagedDocument doc;
-        paginate_document(files, options, 1, 0, doc);
+        paginate_document(files, check_options(options), 1, 0, doc);
         FaceImages images;
         ASSERT_TRUE(face_images_open(images, fonts, doc, error)) << error;
         FaceView view;
@@ -199,7 +199,7 @@ TEST(PreviewStatus, CutToTheWidthWithoutSplittingACharacter) {
     };
     for (const Case& c : cases) {
         source.name = c.name;
-        paginate_document(files, options, 1, 0, doc);
+        paginate_document(files, check_options(options), 1, 0, doc);
         StatusFacts facts;
         facts.doc = &doc;
         EXPECT_EQ(status_line(facts, c.cols), c.line) << c.name << " " << c.cols;

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/dos_view.hpp"
+#include "platform/host/files/listed_names.hpp"
 
 namespace {
 
@@ -362,6 +364,7 @@ int dos_current_drive() { return table().current + 1; }
 void host_arguments(char* const dos_argv[], HostArguments* out) {
     out->texts.clear();
     out->argv.clear();
+    out->tail_length = 0;
     std::string cwd;
     bool have_cwd = process_cwd(&cwd);
     // The current directory's names, read once for all the arguments that do
@@ -381,6 +384,10 @@ void host_arguments(char* const dos_argv[], HostArguments* out) {
             entries_read = true;
             std::string host;
             if (entries_readable && host_name_among(entries, text, &host)) text = host;
+        }
+        if (argument != dos_argv) {
+            std::string cp932;
+            out->tail_length += 1 + static_cast<unsigned>(cp932_form(text, &cp932) ? cp932.size() : std::strlen(*argument));
         }
         out->texts.push_back(std::move(text));
     }
