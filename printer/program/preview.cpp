@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "printer/layout/text_decode.hpp"
 #include "printer/program/preview_keys.hpp"
+#include "printer/program/preview_status.hpp"
 #include "printer/program/preview_terminal.hpp"
 #include "printer/render/face_image.hpp"
 #include "printer/render/fonts.hpp"
@@ -55,77 +55,29 @@ struct Preview {
     CellBox last_box;     // where the last picture went
 };
 
-const char* paper_name(unsigned paper_size) {
-    static const char* names[] = {"A4", "A5", "B5", "A3"};
-    return names[paper_size <= 3 ? paper_size : 0];
-}
-
-// The text cut to `cells` half-width cells, a double-width character never split.
-std::string fit_cells(const std::string& text, unsigned cells) {
-    std::string out;
-    unsigned used = 0;
-    std::size_t at = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    while (at < text.size()) {
-        DecodedChar c = decode_utf8_at(bytes, text.size(), at);
-        std::size_t length = c.length > 0 ? c.length : 1;
-        unsigned w = c.kind == char_text || c.kind == char_rule ? c.cells : 1;
-        if (used + w > cells) break;
-        used += w;
-        if (c.kind == char_text || c.kind == char_rule) out.append(text, at, length);
-        else out += '?';
-        at += length;
-    }
-    return out + std::string(cells - used, ' ');
-}
-
-std::string page_numbers(const PagedDocument& doc, const SheetFace& face) {
-    auto number = [&](long index) {
-        return index < 0 || static_cast<std::size_t>(index) >= doc.pages.size()
-                   ? std::string("blank")
-                   : std::to_string(doc.options->first_page_number + index);
-    };
-    if (doc.options->columns != 0) return face.left < 0 ? "blank" : "page " + number(face.left);
-    return "pages " + number(face.left) + ", " + number(face.right);
-}
-
-std::string file_of_sheet(const Preview& p, const Sheet& s) {
-    const PagedDocument& doc = p.docs[s.document];
-    const SheetFace& face = doc.order.faces[s.face];
-    long index = face.left >= 0 ? face.left : face.right;
-    // A blank face counts for the file before it, as when it prints.
-    for (std::size_t f = s.face; index < 0 && f-- > 0;) index = doc.order.faces[f].left;
-    std::size_t file = index >= 0 && static_cast<std::size_t>(index) < doc.pages.size()
-                           ? doc.pages[static_cast<std::size_t>(index)].file
-                           : 0;
-    return doc.files[file]->name;
+// The box of pixels the picture takes (all rows but the status line's) and
+// the view of the paper in it.
+FaceView view_now(const Preview& p, const TerminalSize& size) {
+    FaceView view;
+    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
+    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
+    view.zoom = zoom_levels[p.zoom];
+    view.centre_x = p.centre_x;
+    view.centre_y = p.centre_y;
+    return view;
 }
 
 std::string status_text(const Preview& p, const TerminalSize& size) {
     const Sheet& s = p.sheets[p.current];
-    const PagedDocument& doc = p.docs[s.document];
-    const OptionBlock& o = doc.options.record();
-    std::string text = " " + file_of_sheet(p, s) + "  sheet " + std::to_string(s.face + 1) + " of " +
-                       std::to_string(doc.order.faces.size()) + ": " + page_numbers(doc, doc.order.faces[s.face]);
-    if (doc.order.second_pass < doc.order.faces.size())
-        text += s.face < doc.order.second_pass ? " (first pass)" : " (second pass)";
-    text += std::string("  ") + paper_name(o.paper_size) + (sheet_is_landscape(doc.options) ? " landscape" : " portrait");
-    if (o.columns == 0) text += " booklet";
-    if (p.zoom > 0) {
-        char z[16];
-        std::snprintf(z, sizeof z, "  x%g", zoom_levels[p.zoom]);
-        text += z;
-    }
-    if (p.docs.size() > 1)
-        text += "  document " + std::to_string(s.document + 1) + " of " + std::to_string(p.docs.size());
-    if (!p.typed.empty())
-        text += "  go to sheet: " + p.typed + "_";
-    else if (!p.message.empty())
-        text += "  " + p.message;
-    else
-        text += p.zoom > 0 ? "  arrows move  PgDn PgUp +/- p q" : "  Space PgUp Home End n+Enter +/- p q";
-    return "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0;7m" +
-           fit_cells(text, static_cast<unsigned>(std::max(1, size.cols - 1))) + "\x1b[0m";
+    StatusFacts facts;
+    facts.doc = &p.docs[s.document];
+    facts.face = s.face;
+    facts.document = s.document;
+    facts.documents = p.docs.size();
+    facts.zoom = zoom_levels[p.zoom];
+    facts.typed = p.typed;
+    facts.message = p.message;
+    return "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0;7m" + status_line(facts, size.cols) + "\x1b[0m";
 }
 
 // In a graphics mode only the cells the paper covers are sent (the bytes
@@ -151,12 +103,7 @@ void draw(Preview& p) {
     CellBox box;
     if (rows >= 1 && size.cols >= 2) {
         const Sheet& s = p.sheets[p.current];
-        FaceView view;
-        view.width = size.cols * cell_w;
-        view.height = rows * cell_h;
-        view.zoom = zoom_levels[p.zoom];
-        view.centre_x = p.centre_x;
-        view.centre_y = p.centre_y;
+        const FaceView view = view_now(p, size);
         std::string error;
         cairo_surface_t* image = face_image(p.images, p.docs[s.document], s.face, view, error);
         if (image == nullptr) {
@@ -189,13 +136,7 @@ void settle_centre(Preview& p) {
         p.centre_x = p.centre_y = 0.5;
         return;
     }
-    TerminalSize size = terminal_size(p.term, p.report);
-    FaceView view;
-    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
-    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
-    view.zoom = zoom_levels[p.zoom];
-    view.centre_x = p.centre_x;
-    view.centre_y = p.centre_y;
+    const FaceView view = view_now(p, terminal_size(p.term, p.report));
     FacePlacement at = place_face(p.images.grid, view);
     p.centre_x = at.w > view.width ? (view.width / 2.0 - at.x) / at.w : 0.5;
     p.centre_y = at.h > view.height ? (view.height / 2.0 - at.y) / at.h : 0.5;
@@ -203,11 +144,7 @@ void settle_centre(Preview& p) {
 
 // Moves the view by a quarter of the box.
 void pan(Preview& p, double dx, double dy) {
-    TerminalSize size = terminal_size(p.term, p.report);
-    FaceView view;
-    view.width = size.cols * (size.cell_w > 0 ? size.cell_w : default_cell_w);
-    view.height = (size.rows - 1) * (size.cell_h > 0 ? size.cell_h : default_cell_h);
-    view.zoom = zoom_levels[p.zoom];
+    const FaceView view = view_now(p, terminal_size(p.term, p.report));
     FacePlacement at = place_face(p.images.grid, view);
     p.centre_x += dx * view.width / 4 / at.w;
     p.centre_y += dy * view.height / 4 / at.h;

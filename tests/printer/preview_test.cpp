@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "printer/program/preview_keys.hpp"
+#include "printer/program/preview_status.hpp"
 #include "printer/render/document.hpp"
 #include "printer/render/face_image.hpp"
 #include "tests/printer/command_output.hpp"
@@ -174,6 +175,45 @@ TEST(FaceImage, ZoomedViewStaysOnThePaper) {
         EXPECT_NEAR(at.h, 500 * c.zoom, 1e-6);
         EXPECT_NEAR(at.x, c.x, 1e-6) << c.zoom << " " << c.cx;
         EXPECT_NEAR(at.y, c.y, 1e-6) << c.zoom << " " << c.cy;
+    }
+}
+
+// The status line takes exactly the width less one cell: a double-width
+// character that would straddle the end is left out whole, and a control
+// character in a file name is shown as '?', never sent to the terminal.
+TEST(PreviewStatus, CutToTheWidthWithoutSplittingACharacter) {
+    SourceText source = layout_test::utf8_text("x\n");
+    OptionBlock options = builtin_options;
+    options.columns = 0;  // the booklet: a second slot, blank
+    PagedDocument doc;
+    std::vector<const SourceText*> files{&source};
+    struct Case {
+        const char* name;
+        int cols;
+        const char* line;
+    } cases[] = {
+        {"a.txt", 40, " a.txt  sheet 1 of 1: pages 1, blank  A"},
+        {"日本.txt", 5, " 日 "},  // 本 would take cells 4-5 of 4
+        {"日本.txt", 6, " 日本"},
+        {"a\x1b[2J", 12, " a?[2J  she"},
+    };
+    for (const Case& c : cases) {
+        source.name = c.name;
+        paginate_document(files, check_options(options), 1, 0, doc);
+        StatusFacts facts;
+        facts.doc = &doc;
+        EXPECT_EQ(status_line(facts, c.cols), c.line) << c.name << " " << c.cols;
+    }
+    {
+        StatusFacts facts;
+        facts.doc = &doc;
+        facts.zoom = 1.5;
+        facts.documents = 2;
+        facts.typed = "12";
+        const std::string line = status_line(facts, 200);
+        EXPECT_EQ(line.size(), 199u);
+        EXPECT_NE(line.find("  A4 landscape booklet  x1.5  document 1 of 2  go to sheet: 12_ "), std::string::npos)
+            << line;
     }
 }
 

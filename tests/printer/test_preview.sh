@@ -102,6 +102,14 @@ done
 tmux -L "$socket" send-keys Escape
 handed_back Esc 0
 
+# The text on standard input, the keys from the terminal.
+start "< five.txt"
+row 24 | grep -qF " (stdin)  sheet 1 of 5: page 1" || fail "standard input: $(row 24)"
+tmux -L "$socket" send-keys End
+wait_for 24 "sheet 5 of 5" || fail "standard input, End: $(row 24)"
+tmux -L "$socket" send-keys q
+handed_back "q, text on standard input" 0
+
 # Every other way out.
 start five.txt
 tmux -L "$socket" send-keys F10
