@@ -60,8 +60,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries (curses, cairo, fontconfig, FreeType, ICU, CUPS, chafa, the C++
-# runtime)
-# from the binaries themselves, with dpkg-shlibdeps; the fonts by name.
+# runtime) from the binaries themselves, with dpkg-shlibdeps; the fonts by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, fonts-ipaexfont-mincho")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
