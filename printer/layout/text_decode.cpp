@@ -143,7 +143,7 @@ CharInfo unicode_info(char32_t cp) {
     CharInfo info = static_cast<CharInfo>(b << info_break_shift);
     if (unicode_cells(cp) == 2) info |= info_wide;
     if (b == break_extend || b == break_zwj || b == break_spacing_mark || b == break_l || b == break_v ||
-        b == break_t || b == break_lv || b == break_lvt || b == break_regional)
+        b == break_t || b == break_lv || b == break_lvt || b == break_regional || b == break_prepend)
         info |= info_joins;
     if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) info |= info_ignorable;
     if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) info |= info_pictographic;

@@ -18,6 +18,7 @@ inline constexpr CharInfo info_wide = 0x01;          // takes two cells as a clu
 inline constexpr CharInfo info_ignorable = 0x02;     // Default_Ignorable_Code_Point: no cell of its own
 inline constexpr CharInfo info_pictographic = 0x04;  // Extended_Pictographic (emoji ZWJ sequences)
 inline constexpr CharInfo info_joins = 0x08;         // may continue a cluster (a mark, a joiner, a jamo...)
+                                                     // or begin one that what follows continues (prepend)
 inline constexpr unsigned info_break_shift = 4;      // the grapheme cluster break class, a ClusterBreak
 
 inline unsigned info_cells(CharInfo info) { return 1 + (info & info_wide); }

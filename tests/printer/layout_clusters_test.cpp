@@ -104,6 +104,25 @@ TEST(Layout, ClusterNeverSplitAtWrap) {
     EXPECT_EQ(line_clusters(page.columns[0].at(0)), "é\u0301|z");
 }
 
+TEST(Layout, ClusterCompletedAtLineEnd) {
+    // The letter fills the line and its mark follows: the mark stays with
+    // it; an emoji that becomes two cells wide with its selector no longer
+    // fits and goes down whole.
+    const std::string a19(19, 'a');
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(all_lines(utf8_text(a19 + "x\u0301y"), small_grid()), (Lines{a19 + "x\u0301", "y"}));
+    EXPECT_EQ(all_lines(utf8_text(a19 + "\u2764\uFE0Fy"), small_grid()), (Lines{a19, "\u2764\uFE0Fy"}));
+    EXPECT_EQ(all_lines(utf8_text(a19 + "\u1100\u1161y"), small_grid()), (Lines{a19, "가y"}));
+    // A mark after a zero width space has no base to join.
+    EXPECT_EQ(all_lines(utf8_text("a\u200B\u0301"), small_grid()), (Lines{"a\u0301"}));
+    SourceText t = utf8_text("a\u200B\u0301");
+    std::vector<PageMark> marks;
+    paginate(t, small_grid(), marks);
+    LogicalPage page;
+    typeset_page(t, small_grid(), marks[0], page);
+    EXPECT_EQ(line_clusters(page.columns[0].at(0)), "a|\u0301");
+}
+
 TEST(Layout, IgnorableAfterFullLineMakesNoEmptyLine) {
     const std::string a20(20, 'a');
     EXPECT_EQ(all_lines(utf8_text(a20 + "\u200B\nb"), small_grid()), (std::vector<std::string>{a20, "b"}));
