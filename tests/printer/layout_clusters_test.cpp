@@ -117,9 +117,9 @@ TEST(Layout, ClusterCompletedAtLineEnd) {
     EXPECT_EQ(all_lines(utf8_text("a\u200B\u0301"), small_grid()), (Lines{"a\u0301"}));
     SourceText t = utf8_text("a\u200B\u0301");
     std::vector<PageMark> marks;
-    paginate(t, small_grid(), marks);
+    paginate(t, check_options(small_grid()), marks);
     LogicalPage page;
-    typeset_page(t, small_grid(), marks[0], page);
+    typeset_page(t, check_options(small_grid()), marks[0], page);
     EXPECT_EQ(line_clusters(page.columns[0].at(0)), "a|\u0301");
 }
 
