@@ -7,9 +7,20 @@
 # tests/fuzz_regressions/<target>/, where the test suite replays it from then on,
 # and the script fails.
 #     scripts/fuzz.sh [SECONDS] [TARGET...]      (targets: program exe_block ...)
+#     scripts/fuzz.sh long [SECONDS] [TARGET...]
+# Long mode (default 600 seconds) tries inputs of any length up to the limit
+# from the start, instead of letting them grow slowly: a run of the whole
+# program is slow, and its key scripts would otherwise stay a few dozen keys long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+length=()
+if [ "${1:-}" = long ]; then
+    shift
+    seconds=${1:-600}
+    length=(-len_control=0)
+else
+    seconds=${1:-60}
+fi
 shift || true
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_FUZZ=ON -DQXSET_SANITIZE=ON \
@@ -33,7 +44,7 @@ for target in "${targets[@]}"; do
     dict=()
     [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
+        "${length[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
         "$work/corpus" "fuzz/corpus/$target" "tests/fuzz_regressions/$target" >"$work/log" 2>&1 &
     pids+=($!)
 done
