@@ -14,10 +14,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 length=()
+timeout=10
 if [ "${1:-}" = long ]; then
     shift
     seconds=${1:-600}
     length=(-len_control=0)
+    # A script of thousands of keys may walk the selector through large host
+    # directories again and again.
+    timeout=30
 else
     seconds=${1:-60}
 fi
@@ -38,12 +42,13 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for target in "${targets[@]}"; do
-    work="$build/fuzz-work/$target"
+    # Absolute: the whole-program target works in a directory of its own.
+    work="$PWD/$build/fuzz-work/$target"
     rm -rf "$work/artifacts"
     mkdir -p "$work/corpus" "$work/artifacts" "fuzz/corpus/$target" "tests/fuzz_regressions/$target"
     dict=()
     [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=4096 \
         "${length[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
         "$work/corpus" "fuzz/corpus/$target" "tests/fuzz_regressions/$target" >"$work/log" 2>&1 &
     pids+=($!)
@@ -52,7 +57,7 @@ done
 failed=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
-    work="$build/fuzz-work/$target"
+    work="$PWD/$build/fuzz-work/$target"
     status=0
     wait "${pids[$i]}" || status=$?
     # A fuzzer ends without running the exit handlers that remove its scratch directories.
