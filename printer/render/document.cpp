@@ -41,6 +41,9 @@ bool render_document(const std::vector<const SourceText*>& files, const OptionBl
         paginate(*files[f], options, marks);
         for (const PageMark& mark : marks) pages.push_back(PageRef{f, mark});
     }
+    // A long text has many pages: keep only what their marks take.
+    std::vector<PageMark>().swap(marks);
+    pages.shrink_to_fit();
     PrintOrder order;
     order_pages(pages.size(), options, copies > 0 ? copies : 1, order);
 
