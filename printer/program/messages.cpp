@@ -149,6 +149,20 @@ unsigned terminal_columns() {
     return size.ws_col;
 }
 
+// The characters of `text` that fit in `width` columns.
+std::string first_columns(const std::string& text, unsigned width) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        if (used + cells > width) return text.substr(0, i);
+        used += cells;
+        i += c.length ? c.length : 1;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string wrap_to_columns(const std::string& text, unsigned width) {
@@ -289,7 +303,10 @@ std::string message_text(Message id, std::initializer_list<std::string_view> arg
 void report(Message id, std::initializer_list<std::string_view> args) {
     const Severity severity = entry(id).severity;
     if (severity == Severity::status) {
-        show_status(for_terminal("QXW.EXE: " + message_text(id, args)));
+        // One line rewritten in place: never longer than the terminal is wide.
+        std::string text = "QXW.EXE: " + message_text(id, args);
+        if (unsigned width = terminal_columns()) text = first_columns(text, width - 1);
+        show_status(for_terminal(text));
         return;
     }
     worst = std::max(worst, severity);
