@@ -47,6 +47,7 @@ constexpr Entry table[] = {
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
     {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
+    {Message::text_cut_short, Severity::error, "a text was cut short while it was printed; the run ends"},
     {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
     {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},
     {Message::is_an_input, Severity::error, "%1: is one of the files to print; not written over"},
