@@ -253,6 +253,10 @@ std::string for_terminal(const std::string& utf8) {
     return out;
 }
 
+std::string translated_reason(const std::string& english) {
+    return english.empty() ? english : translated(english.c_str());
+}
+
 Severity message_severity(Message id) { return entry(id).severity; }
 const char* message_english(Message id) { return entry(id).english; }
 

@@ -37,6 +37,9 @@ void messages_init(const char* argv0);
 // The message's text in the user's language with %1, %2 ... replaced by
 // `args`, each made visible (control characters as \xNN, never raw).
 std::string message_text(Message id, std::initializer_list<std::string_view> args = {});
+// A reason another part of the program gave in English (the renderer's, the
+// record source's), in the user's language where the catalogue has it.
+std::string translated_reason(const std::string& english);
 // A text put together in UTF-8 in the charset of the user's locale (as it
 // is when that is UTF-8), as it is written to the terminal or a stream.
 std::string for_terminal(const std::string& utf8);

@@ -134,6 +134,11 @@ TEST(Language, JapaneseInAJapaneseLocaleEnglishOtherwise) {
         EXPECT_EQ(wrong.status, 2);
         EXPECT_EQ(wrong.err, std::string(c.unknown) + c.hint);
     }
+    // A reason the record source gives in English, in Japanese too.
+    qxw_run_locale = "ja_JP.UTF-8";
+    QxwRun malformed = run_qxw({"/\x1b" "12x", "a.txt"});
+    qxw_run_locale = "C.UTF-8";
+    EXPECT_EQ(malformed.err.rfind("QXW.EXE: アドレス引数", 0), 0u) << malformed.err;
 }
 
 }  // namespace
