@@ -1,8 +1,10 @@
 // QXW.EXE: prints text files on a fixed grid with the options of its record.
 // The command line, where the record comes from (built in, --options FILE,
-// the utility's address on descriptor 3, /X overrides), one document per file
-// (standard input for "-" or none), or one for all, and where the documents go: -o FILE.pdf, else the spooler,
-// else a PDF beside the text.
+// the utility's address on descriptor 3, /X overrides), the texts (standard
+// input for "-" or for none), one document per file or one for all, and where
+// the documents go: -o FILE.pdf, else the spooler, else a PDF beside the text.
+// Every outcome is said through the reporter, whose worst message is the
+// exit status.
 #include <signal.h>
 #include <unistd.h>
 
