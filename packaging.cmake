@@ -1,8 +1,9 @@
 # What `cmake --install` puts under the prefix, and the Debian package that
 # `cpack -G DEB` makes of it: the utility, the print program, their manual
-# pages (section 1, English and Japanese), the README, the change log and the
-# copyright file.
+# pages (section 1, English and Japanese), the print program's Japanese
+# messages, the README, the change log and the copyright file.
 install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${QXW_CATALOGUE} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/ja/LC_MESSAGES)
 # The manual pages go in compressed, as man finds them on Debian; -n keeps the
 # compressed files the same from build to build.
 find_program(GZIP_PROGRAM gzip REQUIRED)

@@ -4,7 +4,8 @@
 # curses, the print program's libraries (cairo, fontconfig, FreeType, CUPS,
 # ICU for the layout's Unicode properties,
 # libchafa for its preview in the terminal), its Japanese fonts and the broad
-# faces characters fall back to (Noto CJK, DejaVu, Symbola)); ./run.sh
+# faces characters fall back to (Noto CJK, DejaVu, Symbola), and gettext's
+# msgfmt for the print program's message catalogue); ./run.sh
 # runs this. With --test: that and what testing, benchmarking and packaging
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
 # tmux and python3 for the end-to-end tests, mandoc and groff for the manual
@@ -22,7 +23,7 @@ case "${1:-}" in
   *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
 esac
 run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libicu-dev
-              libcups2-dev libchafa-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
+              libcups2-dev libchafa-dev gettext fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-ipafont-gothic fonts-ipafont-mincho
               fonts-motoya-l-maruberi fonts-klee fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu
               fonts-noto-cjk fonts-dejavu-core fonts-symbola)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3
@@ -46,10 +47,11 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi
-# The Japanese locales that are not UTF-8, for the terminal tests of EUC-JP and
-# Shift-JIS screens (skipped where they are missing).
+# The Japanese locales: UTF-8 for the print program's messages in its tests,
+# EUC-JP and Shift-JIS for the terminal tests of those screens (skipped where
+# they are missing).
 if [ "$mode" = test ] && [ "$(id -u)" -eq 0 ]; then
-  for pair in ja_JP.eucJP:EUC-JP ja_JP.SJIS:SHIFT_JIS; do
+  for pair in ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP ja_JP.SJIS:SHIFT_JIS; do
     name=${pair%%:*}
     locale -a 2>/dev/null | grep -qix "$name" ||
       localedef -f "${pair#*:}" -i ja_JP "$name" --no-warnings=ascii 2>/dev/null || true

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -15,7 +16,8 @@ char tracked_files[slot_count][PATH_MAX];
 int terminal_fd = -1;
 termios terminal_modes;
 volatile sig_atomic_t status_open = 0;
-constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char cut_short_line[512];  // said when a mapped text shrinks under the program
+constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGBUS};
 
 // Blocks the caught signals for the life of the object.
 struct Blocked {
@@ -36,6 +38,8 @@ void clean_and_end(int sig) {
         if (path[0] != '\0') unlink(path);
     if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &terminal_modes);
     if (status_open) (void)!write(STDERR_FILENO, "\r\n", 2);
+    if (sig == SIGBUS && cut_short_line[0] != '\0')
+        (void)!write(STDERR_FILENO, cut_short_line, strlen(cut_short_line));
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -53,6 +57,13 @@ void interrupt_guard_install() {
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
     }
+}
+
+void interrupt_set_cut_short_line(const std::string& line) {
+    Blocked blocked;
+    std::size_t length = std::min(line.size(), sizeof cut_short_line - 1);
+    std::memcpy(cut_short_line, line.data(), length);
+    cut_short_line[length] = '\0';
 }
 
 void interrupt_track_file(const std::string& path) {

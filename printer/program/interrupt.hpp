@@ -6,9 +6,12 @@
 
 #include <termios.h>
 
-// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT; each still ends the run as
-// itself once the cleaning is done.
+// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT, and SIGBUS (a mapped text
+// that shrank while it was read); each still ends the run as itself once the
+// cleaning is done.
 void interrupt_guard_install();
+// The line written when SIGBUS ends the run.
+void interrupt_set_cut_short_line(const std::string& line);
 // A file that exists only while it is being made (up to four at a time).
 void interrupt_track_file(const std::string& path);
 void interrupt_forget_file(const std::string& path);

@@ -1,8 +1,10 @@
 // QXW.EXE: prints text files on a fixed grid with the options of its record.
 // The command line, where the record comes from (built in, --options FILE,
-// the utility's address on descriptor 3, /X overrides), one document per file
-// (standard input for "-" or none), or one for all, and where the documents go: -o FILE.pdf, else the spooler,
-// else a PDF beside the text.
+// the utility's address on descriptor 3, /X overrides), the texts (standard
+// input for "-" or for none), one document per file or one for all, and where
+// the documents go: -o FILE.pdf, else the spooler, else a PDF beside the text.
+// Every outcome is said through the reporter, whose worst message is the
+// exit status.
 #include <signal.h>
 #include <unistd.h>
 
@@ -126,10 +128,10 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
 int settle_options(const CommandLine& line, OptionBlock& options) {
     std::string error;
     options = embedded_options();
-    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(Message::record_refused, error);
-    if (line.address && !read_address_record(line.address, options, error)) return usage_error(Message::record_refused, error);
+    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(Message::record_refused, translated_reason(error));
+    if (line.address && !read_address_record(line.address, options, error)) return usage_error(Message::record_refused, translated_reason(error));
     for (const char* override_arg : line.overrides)
-        if (!apply_override(override_arg, options, error)) return usage_error(Message::record_refused, error);
+        if (!apply_override(override_arg, options, error)) return usage_error(Message::record_refused, translated_reason(error));
     return status_printed;
 }
 
@@ -275,7 +277,7 @@ bool render_into(const Run& run, const Document& doc, unsigned copies, const std
                               error, kind);
     end_status();
     report_fonts(rendered, run.options);
-    if (!ok) report(Message::render_failed, {doc.title, error});
+    if (!ok) report(Message::render_failed, {doc.title, translated_reason(error)});
     return ok;
 }
 
@@ -330,6 +332,7 @@ int main(int argc, char** argv) {
     // A file size limit makes a write fail (said as such), not the run end.
     signal(SIGXFSZ, SIG_IGN);
     messages_init(argv[0]);
+    interrupt_set_cut_short_line(for_terminal("QXW.EXE: " + message_text(Message::text_cut_short) + "\n"));
     CommandLine line;
     bool finished = false;
     int status = parse_command_line(argc, argv, line, finished);

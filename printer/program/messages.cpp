@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <libintl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +15,11 @@
 #include <system_error>
 
 #include "printer/layout/text_decode.hpp"
+#include "printer/layout/typeset.hpp"
 #include "printer/program/terminal.hpp"
 
-#ifndef QXW_LOCALEDIR
-#define QXW_LOCALEDIR "/usr/share/locale"
+#ifndef QXW_LOCALE_FROM_BIN
+#define QXW_LOCALE_FROM_BIN "../share/locale"
 #endif
 
 namespace {
@@ -44,11 +46,11 @@ constexpr Entry table[] = {
     {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
     {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
     {Message::file_unreadable, Severity::error, "%1: %2"},
-    {Message::file_is_directory, Severity::error, "%1: is a directory"},
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
     {Message::undrawn_characters, Severity::note, "%1"},
     {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
+    {Message::text_cut_short, Severity::error, "a text was cut short while it was printed; the run ends"},
     {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
     {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},
     {Message::is_an_input, Severity::error, "%1: is one of the files to print; not written over"},
@@ -72,8 +74,7 @@ constexpr Entry table[] = {
     {Message::destination_not_accepting, Severity::error, "the destination %1 is not accepting jobs"},
     {Message::job_refused, Severity::error, "the destination %1 refused the job: %2"},
     {Message::document_not_taken, Severity::error, "the destination %1 did not take the document: %2"},
-    {Message::job_stopped, Severity::note,
-     "%1 (the destination is stopped: the job waits until it is started again)"},
+    {Message::job_stopped, Severity::note, "%1 (the destination is stopped: the job waits for it)"},
     {Message::pdf_unreadable, Severity::error, "cannot read %1"},
     {Message::status_line, Severity::status, "%1  page %2  (%3 pages so far)"},
     {Message::turn_stack, Severity::status,
@@ -85,7 +86,7 @@ constexpr Entry table[] = {
      "record built into this program's file.\n"
      "\n"
      "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
-     "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf ...\n"
+     "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf\n"
      "  -P DEST          print on the CUPS destination DEST (else LPDEST, else\n"
      "                   PRINTER, else your CUPS default)\n"
      "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
@@ -144,18 +145,97 @@ std::string hex_byte(unsigned char b) {
     return out;
 }
 
+// Characters a line may not start with.
+bool closes(char32_t cp) {
+    static const char32_t marks[] = U"、。，．）」』】！？ー・：；";
+    for (const char32_t* m = marks; *m; ++m)
+        if (*m == cp) return true;
+    return false;
+}
+
+// Standard error's columns when it is a terminal, else 0.
+unsigned terminal_columns() {
+    winsize size {};
+    if (!isatty(STDERR_FILENO) || ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
+// The characters of `text` that fit in `width` columns.
+std::string first_columns(const std::string& text, unsigned width) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        if (used + cells > width) return text.substr(0, i);
+        used += cells;
+        i += c.length ? c.length : 1;
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string wrap_to_columns(const std::string& text, unsigned width) {
+    if (width < 8) return text;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    std::size_t line_start = 0;  // in text
+    std::size_t cut = std::string::npos;  // the last place the line may end
+    std::size_t resume = 0;      // where the next line starts after that cut
+    unsigned used = 0;
+    bool wide_before = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\n') {
+            out.append(text, line_start, i + 1 - line_start);
+            line_start = ++i;
+            used = 0;
+            cut = std::string::npos;
+            wide_before = false;
+            continue;
+        }
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        std::size_t length = c.length ? c.length : 1;
+        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        bool wide = cells == 2;
+        if (text[i] == ' ') {
+            cut = i;
+            resume = i + 1;
+        } else if ((wide || wide_before) && i > line_start && !closes(c.cp)) {
+            cut = i;
+            resume = i;
+        }
+        if (used + cells > width && i > line_start) {
+            std::size_t end = cut != std::string::npos && cut > line_start ? cut : i;
+            std::size_t next = cut != std::string::npos && cut > line_start ? resume : i;
+            out.append(text, line_start, end - line_start);
+            out += '\n';
+            line_start = next;
+            i = next;
+            used = 0;
+            cut = std::string::npos;
+            wide_before = false;
+            continue;
+        }
+        used += cells;
+        wide_before = wide;
+        i += length;
+    }
+    out.append(text, line_start, std::string::npos);
+    return out;
+}
 
 void messages_init(const char* argv0) {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
-    // Run from the build tree, the catalogue built beside the program.
+    // Run from the build tree, the catalogue built beside the program;
+    // installed, the locale directory as seen from the bin directory.
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argv0) self = std::filesystem::absolute(argv0, error);
     std::filesystem::path beside = self.parent_path() / "locale";
-    bool built = !self.empty() && std::filesystem::is_directory(beside, error);
-    bindtextdomain(text_domain, built ? beside.c_str() : QXW_LOCALEDIR);
+    std::filesystem::path installed = (self.parent_path() / QXW_LOCALE_FROM_BIN).lexically_normal();
+    bindtextdomain(text_domain, std::filesystem::is_directory(beside, error) ? beside.c_str() : installed.c_str());
     // Texts are put together in UTF-8 and converted once, as they are written.
     bind_textdomain_codeset(text_domain, "UTF-8");
 }
@@ -181,6 +261,10 @@ std::string for_terminal(const std::string& utf8) {
     iconv_close(convert);
     out.resize(out.size() - to_left);
     return out;
+}
+
+std::string translated_reason(const std::string& english) {
+    return english.empty() ? english : translated(english.c_str());
 }
 
 Severity message_severity(Message id) { return entry(id).severity; }
@@ -234,13 +318,18 @@ std::string message_text(Message id, std::initializer_list<std::string_view> arg
 void report(Message id, std::initializer_list<std::string_view> args) {
     const Severity severity = entry(id).severity;
     if (severity == Severity::status) {
-        show_status(for_terminal("QXW.EXE: " + message_text(id, args)));
+        // One line rewritten in place: never longer than the terminal is wide.
+        std::string text = "QXW.EXE: " + message_text(id, args);
+        if (unsigned width = terminal_columns()) text = first_columns(text, width - 1);
+        show_status(for_terminal(text));
         return;
     }
     worst = std::max(worst, severity);
     end_status();
     std::string line = "QXW.EXE: " + message_text(id, args) + "\n";
     if (severity == Severity::usage) line += message_text(Message::try_help) + "\n";
+    // On a terminal, no word is broken at its edge.
+    if (unsigned width = terminal_columns()) line = wrap_to_columns(line, width);
     line = for_terminal(line);
     (void)!write(STDERR_FILENO, line.data(), line.size());
 }

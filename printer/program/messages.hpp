@@ -17,7 +17,7 @@ enum class Message {
     needs_argument, unknown_option, unknown_override, output_and_destination, record_named_twice,
     no_file, record_refused, unknown_preview_mode, preview_needs_terminal,
     // the texts and the record
-    file_unreadable, file_is_directory, typeface_missing, undrawn_characters, waiting_for_writer,
+    file_unreadable, typeface_missing, undrawn_characters, waiting_for_writer, text_cut_short,
     input_spool_failed,
     // the PDF
     no_temporary, is_an_input, link_refused, render_failed, wrote_no_destination,
@@ -37,11 +37,15 @@ void messages_init(const char* argv0);
 // The message's text in the user's language with %1, %2 ... replaced by
 // `args`, each made visible (control characters as \xNN, never raw).
 std::string message_text(Message id, std::initializer_list<std::string_view> args = {});
+// A reason another part of the program gave in English (the renderer's, the
+// record source's), in the user's language where the catalogue has it.
+std::string translated_reason(const std::string& english);
 // A text put together in UTF-8 in the charset of the user's locale (as it
 // is when that is UTF-8), as it is written to the terminal or a stream.
 std::string for_terminal(const std::string& utf8);
-// Writes "QXW.EXE: TEXT" on standard error (the status line cleared first);
-// a usage error is followed by the hint to --help. Status messages go to the
+// Writes "QXW.EXE: TEXT" on standard error (the status line cleared first),
+// on a terminal in lines of its width; a usage error is followed by the hint
+// to --help. Status messages go to the
 // terminal's status line instead.
 void report(Message id, std::initializer_list<std::string_view> args = {});
 // The exit status the worst message reported so far gives: 0, 1 or 2.
@@ -54,6 +58,11 @@ Severity message_severity(Message id);
 const char* message_english(Message id);
 // How many messages the table holds (ids 0 to this less one).
 constexpr int message_count = static_cast<int>(Message::try_help) + 1;
+
+// A UTF-8 text broken into lines of at most `width` columns (a wide
+// character takes two): at a space, or between wide characters (not before
+// 、。 and their like); a word longer than a line alone is cut.
+std::string wrap_to_columns(const std::string& text, unsigned width);
 
 // A name as it may be shown on a terminal: control characters (C0, DEL,
 // the C1 range) and bytes that are not UTF-8 as \xNN; the rest as it is.

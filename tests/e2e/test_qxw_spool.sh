@@ -133,7 +133,8 @@ keys Down F6
 expect_row 11 "実行します。よろしいですか。"
 keys Enter
 wait_anywhere "何かキーを押してください。" || { fail "no message after the child"; screen; }
-screen | tr -d '\n' | grep -q "ONE.TXT: not printed: the spooler at .* does not answer; the pages are in ONE.TXT.pdf" ||
+# (The print program breaks its lines at the terminal's edge between words.)
+screen | tr '\n' ' ' | grep -q "ONE.TXT: not printed: the spooler at .* does not answer; the pages are in ONE.TXT.pdf" ||
     fail "no message about the stopped spooler: $(screen)"
 keys a
 expect_row 11 "実行に失敗しました。" || screen

@@ -138,11 +138,9 @@ TEST_P(ShowOptionsHeadings, InTheLocalesEncoding) {
     std::string settings;
     for (int slot = 0; slot < 6; ++slot) settings += record_bytes(block);
     write_file(dir.file("QXSET.ENV"), settings);
-    std::string saved = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
-    setenv("LC_ALL", c.locale, 1);
+    qxw_run_locale = c.locale;
     QxwRun run = run_qxw({"--options", dir.file("QXSET.ENV"), "--show-options"});
-    if (saved.empty()) unsetenv("LC_ALL");
-    else setenv("LC_ALL", saved.c_str(), 1);
+    qxw_run_locale = "C.UTF-8";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(shown(run.out, "heading0"), std::to_string(block.headings[0].position) + " " +
                                               std::to_string(block.headings[0].extra) + " " + c.expected);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +46,33 @@ TEST_F(LoadSource, EncodingFromTheBytes) {
         ASSERT_TRUE(load_source(write("f.txt", c.bytes).c_str(), t, reason)) << reason;
         EXPECT_EQ(t.utf8, c.utf8) << c.bytes;
         EXPECT_EQ(std::string(t.bytes.begin(), t.bytes.end()), c.bytes);
+    }
+}
+
+// A long file is checked a window of 4 MiB at a time: a character across
+// the edge of a window is whole, a bad byte past the first window is found.
+TEST_F(LoadSource, EncodingOfALongFileAcrossItsWindows) {
+    struct Case {
+        std::size_t at;      // where the three bytes go
+        const char* bytes;
+        bool utf8;
+    };
+    const std::size_t edge = 4u << 20;
+    const Case cases[] = {
+        {edge - 1, "\xE3\x81\x82", true},
+        {edge - 2, "\xE3\x81\x82", true},
+        {edge + 5, "\x82\xA0\x20", false},
+        {3 * edge + 1, "\xE3\x81\x20", false},
+    };
+    for (const Case& c : cases) {
+        std::string text(3 * edge + 100, 'a');
+        text.replace(c.at, 3, c.bytes);
+        SourceText t;
+        std::string reason;
+        ASSERT_TRUE(load_source(write("long.txt", text).c_str(), t, reason)) << reason;
+        EXPECT_EQ(t.utf8, c.utf8) << c.at;
+        ASSERT_EQ(t.bytes.size(), text.size());
+        EXPECT_EQ(std::memcmp(t.bytes.data() + c.at, c.bytes, 3), 0);
     }
 }
 

@@ -69,3 +69,26 @@ TEST(Reporter, TheProgramWritesNoRawEscapeForAHostileName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reporter, LongMessagesBreakBetweenWordsNotInThem) {
+    struct Case {
+        std::string text;
+        unsigned width;
+        std::string wrapped;
+    };
+    const Case cases[] = {
+        {"short enough", 20, "short enough"},
+        {"QXW.EXE: notes.txt: not printed: the spooler does not answer", 24,
+         "QXW.EXE: notes.txt: not\nprinted: the spooler\ndoes not answer"},
+        {"one\ntwo three four", 9, "one\ntwo three\nfour"},
+        {"averyveryverylongword tail", 10, "averyveryv\nerylongwor\nd tail"},
+        // Japanese breaks between its characters, not before 、 or 。
+        {"QXW.EXE: 印刷するファイルがありません。", 20, "QXW.EXE: 印刷するフ\nァイルがありません。"},
+        {"あいうえ、かき", 8, "あいう\nえ、かき"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrap_to_columns(c.text, c.width), c.wrapped) << c.text;
+}
+
+}  // namespace

@@ -14,7 +14,24 @@
 
 extern char** environ;
 
+std::string qxw_run_locale = "C.UTF-8";
+
 namespace {
+
+// The test's environment less the words that choose a language, and the
+// locale the run is to have.
+std::vector<std::string> child_environment() {
+    std::vector<std::string> words;
+    for (char** word = environ; *word; ++word) {
+        std::string w = *word;
+        bool language = false;
+        for (const char* name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+            language = language || w.rfind(name, 0) == 0;
+        if (!language) words.push_back(w);
+    }
+    words.push_back("LC_ALL=" + qxw_run_locale);
+    return words;
+}
 
 void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -59,7 +76,11 @@ QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir, int
     }
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> words = child_environment();
+    std::vector<char*> envp;
+    for (std::string& w : words) envp.push_back(w.data());
+    envp.push_back(nullptr);
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);

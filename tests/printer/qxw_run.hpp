@@ -10,6 +10,10 @@ struct QxwRun {
     std::string err;
 };
 
+// The locale the runs get (LC_ALL; LANGUAGE and the other LC_ words are
+// not passed on): C.UTF-8 unless a test sets another.
+extern std::string qxw_run_locale;
+
 // Runs QXW.EXE in `dir` with `args`; `memory` >= 0 becomes its descriptor 3;
 // standard input is `input` (a path).
 QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir = ".", int memory = -1,

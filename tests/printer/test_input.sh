@@ -2,7 +2,7 @@
 # QXW.EXE's inputs that are not regular files: a pipe on standard input, a
 # FIFO nobody writes to yet (said to be waited for, then read), a device that
 # never ends (kept in a temporary file that a file size limit stops: a
-# message, status 1, nothing left in TMPDIR).
+# message, status 1, nothing left in TMPDIR), a file cut short meanwhile.
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -36,6 +36,19 @@ grep -q "^QXW.EXE: /dev/zero: cannot keep the input in $work/tmp: File too large
     fail "/dev/zero: $(cat err)"
 [ -z "$(ls -A "$work/tmp")" ] || fail "/dev/zero: left $(ls -A "$work/tmp")"
 [ -e zero.pdf ] && fail "/dev/zero: a PDF was written"
+
+# A file cut short while it is printed: said, the run ended by SIGBUS, no
+# temporary file left.
+truncate -s 30M cut.txt
+"$program" -o cut.pdf cut.txt 2> err &
+run=$!
+sleep 1
+truncate -s 0 cut.txt
+wait "$run"
+status=$?
+[ "$status" = $((128 + 7)) ] || fail "cut short: status $status: $(cat err)"
+grep -q "^QXW.EXE: a text was cut short while it was printed; the run ends$" err || fail "cut short: $(cat err)"
+ls | grep -q '^cut\.pdf' && fail "cut short: left $(ls | grep '^cut\.pdf')"
 
 [ "$failures" -eq 0 ] && echo "PASS: inputs that are not files"
 exit $((failures > 0))

@@ -1,0 +1,144 @@
+// The print program in the user's language: the Japanese catalogue holds
+// every message of the table with the same placeholders, its lines fit an
+// 80-column terminal, and the program speaks Japanese in a Japanese locale
+// and English otherwise.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "printer/program/messages.hpp"
+#include "tests/printer/qxw_run.hpp"
+
+namespace {
+
+// msgid -> msgstr of a .po file (plain strings, as ours are written).
+std::map<std::string, std::string> read_po(const std::string& path) {
+    std::ifstream in(path);
+    std::map<std::string, std::string> entries;
+    std::string line, id, str, *into = nullptr;
+    auto unquote = [](const std::string& s) {
+        std::string out;
+        std::size_t open = s.find('"'), close = s.rfind('"');
+        for (std::size_t i = open + 1; i < close; ++i) {
+            if (s[i] == '\\' && i + 1 < close) {
+                char c = s[++i];
+                out += c == 'n' ? '\n' : c;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    auto flush = [&] {
+        if (!id.empty()) entries[id] = str;
+        id.clear();
+        str.clear();
+        into = nullptr;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            flush();
+            id = unquote(line);
+            into = &id;
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            str = unquote(line);
+            into = &str;
+        } else if (!line.empty() && line[0] == '"' && into) {
+            *into += unquote(line);
+        }
+    }
+    flush();
+    return entries;
+}
+
+std::set<char> placeholders(const std::string& text) {
+    std::set<char> found;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') found.insert(text[i + 1]);
+    return found;
+}
+
+// Columns on a terminal: two for a double-width character.
+std::size_t columns(const std::string& utf8) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if ((b & 0xC0) == 0x80) continue;
+        width += b >= 0xE3 ? 2 : 1;  // kana, kanji and fullwidth forms
+    }
+    return width;
+}
+
+TEST(Catalogue, EveryMessageIsTranslatedWithItsPlaceholders) {
+    auto po = read_po(std::string(QXSET_SOURCE_DIR) + "/po/ja.po");
+    for (int i = 0; i < message_count; ++i) {
+        const std::string english = message_english(static_cast<Message>(i));
+        auto found = po.find(english);
+        ASSERT_NE(found, po.end()) << "not in po/ja.po: " << english;
+        EXPECT_FALSE(found->second.empty()) << english;
+        EXPECT_EQ(placeholders(found->second), placeholders(english)) << english;
+    }
+}
+
+// A message is "QXW.EXE: " and its text; names put in may make it longer,
+// the text itself never breaks an 80-column line.
+TEST(Catalogue, EveryLineFitsEightyColumns) {
+    auto po = read_po(std::string(QXSET_SOURCE_DIR) + "/po/ja.po");
+    for (int i = 0; i < message_count; ++i) {
+        const auto id = static_cast<Message>(i);
+        const std::string english = message_english(id);
+        const std::string prefix = id == Message::help || id == Message::try_help ? "" : "QXW.EXE: ";
+        for (const std::string& text : {english, po[english]}) {
+            std::istringstream lines(text);
+            std::string line;
+            bool first = true;
+            while (std::getline(lines, line)) {
+                EXPECT_LE(columns((first ? prefix : "") + line), 80u) << line;
+                first = false;
+            }
+        }
+    }
+}
+
+bool have_japanese_locale() {
+    const char* before = std::setlocale(LC_ALL, nullptr);
+    std::string saved = before ? before : "C";
+    bool ok = std::setlocale(LC_ALL, "ja_JP.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, saved.c_str());
+    return ok;
+}
+
+TEST(Language, JapaneseInAJapaneseLocaleEnglishOtherwise) {
+    if (!have_japanese_locale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/setup.sh makes it)";
+    struct Case {
+        const char* locale;
+        const char* help_starts;
+        const char* unknown;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "使い方: QXW.EXE", "QXW.EXE: -q というオプションはありません\n",
+         "詳しくは 'QXW.EXE --help' を見てください。\n"},
+        {"C.UTF-8", "Usage: QXW.EXE", "QXW.EXE: unknown option -q\n", "Try 'QXW.EXE --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        qxw_run_locale = c.locale;
+        QxwRun help = run_qxw({"--help"});
+        QxwRun wrong = run_qxw({"-q", "a.txt"});
+        qxw_run_locale = "C.UTF-8";
+        EXPECT_EQ(help.out.rfind(c.help_starts, 0), 0u) << help.out;
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err, std::string(c.unknown) + c.hint);
+    }
+    // A reason the record source gives in English, in Japanese too.
+    qxw_run_locale = "ja_JP.UTF-8";
+    QxwRun malformed = run_qxw({"/\x1b" "12x", "a.txt"});
+    qxw_run_locale = "C.UTF-8";
+    EXPECT_EQ(malformed.err.rfind("QXW.EXE: アドレス引数", 0), 0u) << malformed.err;
+}
+
+}  // namespace
