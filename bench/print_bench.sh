@@ -66,10 +66,17 @@ for label, program in [("minimal cairo program, 100,000 lines", "pdf_grid_refere
 print()
 print("| 1,000 Japanese lines, built-in record | time | PDF size | against typeface 0 |")
 print("|---|---|---|---|")
-base = None
+# Side by side: each round runs every typeface once, so a busy machine slows
+# them alike; the best of seven rounds each.
+best = [None] * 6
+for _ in range(7):
+    for typeface in range(6):
+        pdf = f"{work}/typeface{typeface}.pdf"
+        start = time.perf_counter()
+        subprocess.run([f"{build}/bench/render_text", "--typeface", str(typeface), f"{work}/1k.txt", pdf], check=True)
+        elapsed = time.perf_counter() - start
+        best[typeface] = elapsed if best[typeface] is None else min(best[typeface], elapsed)
 for typeface in range(6):
-    pdf = f"{work}/typeface.pdf"
-    t, _ = run([f"{build}/bench/render_text", "--typeface", str(typeface), f"{work}/1k.txt", pdf])
-    base = t if base is None else base
-    print(f"| typeface {typeface} | {t:.3f} s | {os.path.getsize(pdf) / 1e6:.2f} MB | x{t / base:.2f} |")
+    size = os.path.getsize(f"{work}/typeface{typeface}.pdf")
+    print(f"| typeface {typeface} | {best[typeface]:.3f} s | {size / 1e6:.2f} MB | x{best[typeface] / best[0]:.2f} |")
 PY

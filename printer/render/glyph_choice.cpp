@@ -49,7 +49,6 @@ bool draws(FontFace& face, char32_t cp, GlyphChoice& choice) {
     choice.face = &face;
     choice.index = g.index;
     choice.advance = g.advance;
-    choice.ink_mid = g.ink_mid;
     choice.blank = false;
     return true;
 }
@@ -99,8 +98,7 @@ GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, con
         FT_UInt index = FT_Face_GetCharVariantIndex(ft, base, selector);
         if (index == 0) return;
         // The variant's advance is that of the base in the same face.
-        const GlyphInfo& plain_glyph = font_glyph(*face, base);
-        variant = GlyphChoice{face, index, plain_glyph.advance, plain_glyph.ink_mid, false};
+        variant = GlyphChoice{face, index, font_glyph(*face, base).advance, false};
     };
     try_face(plain.face);
     try_face(fonts.text);

@@ -183,7 +183,7 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
             if (!mark.blank) note_undrawn(f, extra[i]);
             continue;
         }
-        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance / 2 - mark.ink_mid;
+        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance / 2 - font_ink_middle(*mark.face, mark.index);
         add_cluster_glyph(d, mark.face, m, ox + m.xx * at, oy + m.yx * at, mark.index);
     }
 }
