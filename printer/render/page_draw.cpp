@@ -209,10 +209,16 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     double x = area.x;
     if (position == 1) x = area.x + area.w - width * cell_w;
     if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
-    for (char32_t cp : text) {
-        unsigned cells = cells_of(cp);
-        place_char(d, d.upright, cp, nullptr, 0, cells, glyph_text, x, top, cell_w);
+    // A character that takes no cell (a mark, a variation selector) belongs
+    // to the cluster of the one before it.
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned cells = cells_of(text[i]);
+        std::size_t end = i + 1;
+        while (end < text.size() && cells_of(text[end]) == 0) ++end;
+        place_char(d, d.upright, text[i], text.data() + i + 1, static_cast<unsigned>(end - i - 1), cells, glyph_text,
+                   x, top, cell_w);
         x += cells * cell_w;
+        i = end;
     }
 }
 

@@ -151,4 +151,23 @@ TEST(Characters, OnlyACharacterNoFaceHasIsTheSubstituteMarkAndIsTallied) {
     EXPECT_EQ(without_spaces(text_of(pdf)), "\U00013000\U00013000\U0001D2E0");
 }
 
+
+
+// A heading sets its clusters as the text does: the mark over its letter,
+// in no cell of its own, and the whole cluster read back.
+TEST(Characters, AHeadingSetsItsClusters) {
+    OptionBlock options = grid_options(0);
+    options.heading_print = 0;
+    set_heading(options, 0, 3, "x");
+    LogicalPage page = page_of({"text"});
+    page.headings[0] = utf32_of("q\u0301x");
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), undrawn;
+    ASSERT_TRUE(write_page(pdf, options, page, undrawn));
+    keep(pdf, "heading_cluster.pdf");
+    std::vector<Word> words = words_of(pdf);
+    const Word* word = find_word(words, "q\u0301x");
+    ASSERT_NE(word, nullptr) << text_of(pdf);
+    EXPECT_NEAR(word->x1 - word->x0, 2 * cell_w, cell_w / 2);
+}
 }  // namespace
