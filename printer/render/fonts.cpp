@@ -297,7 +297,8 @@ FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from) {
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, cp) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
             continue;
-        // A colour bitmap face has no outlines to scale to a cell.
+        // A colour bitmap face's glyphs reach the PDF as pictures: the page
+        // would no longer read back as its text.
         if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         FcPatternGetString(font, FC_FAMILY, 0, &family);

@@ -119,8 +119,8 @@ double font_ink_middle(FontFace& face, std::uint32_t index);
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot);
 // The next face, from position `from` of fontconfig's sorted list on, whose
 // coverage holds cp, opened on first use; `from` is left just past it. Null
-// when no face further on has it. Colour bitmap faces are passed over: they
-// have no outlines to scale to a cell.
+// when no face further on has it. Colour bitmap faces are passed over: the
+// PDF gets their glyphs as pictures, with no text to copy out of them.
 FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from);
 // The full cross's box of a face, looked up once.
 const InkBox& font_rule_box(FontFace& face);
