@@ -140,15 +140,16 @@ TEST(Characters, OnlyACharacterNoFaceHasIsTheSubstituteMarkAndIsTallied) {
     OptionBlock options = grid_options(0);
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), geta_pdf = dir.file("geta.pdf"), undrawn, none;
-    LogicalPage page = page_of({"\U00013000\U00013000\U0001D2E0"}), geta = page;
+    // Unassigned code points, which no face can have.
+    LogicalPage page = page_of({"\U0002FFFD\U0002FFFD\U0003FFFD"}), geta = page;
     for (GridGlyph& glyph : geta.columns[0][0].glyphs) glyph.cp = 0x3013;
     ASSERT_TRUE(write_page(pdf, options, page, undrawn));
     ASSERT_TRUE(write_page(geta_pdf, options, geta, none));
-    EXPECT_EQ(undrawn, "no installed font draws 2 characters of the text (printed as the geta mark): U+13000 U+1D2E0");
+    EXPECT_EQ(undrawn, "no installed font draws 2 characters of the text (printed as the geta mark): U+2FFFD U+3FFFD");
     EXPECT_EQ(none, "");
     EXPECT_EQ(crop_of(raster_of(pdf, 100), left, top, left + 6 * cell_w, top + line_h),
               crop_of(raster_of(geta_pdf, 100), left, top, left + 6 * cell_w, top + line_h));
-    EXPECT_EQ(without_spaces(text_of(pdf)), "\U00013000\U00013000\U0001D2E0");
+    EXPECT_EQ(without_spaces(text_of(pdf)), "\U0002FFFD\U0002FFFD\U0003FFFD");
 }
 
 
