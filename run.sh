@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test suite and benchmarks are left out: their libraries are test.sh's.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_TESTS=OFF -DQXSET_BENCH=OFF >/dev/null
 cmake --build build --target qxset make_sample_exe QXW.EXE
 # The utility looks for QXW.EXE in the directory it shows, then along PATH:
 # the build directory first on PATH makes it find the print program built here.

@@ -10,10 +10,13 @@
 #include "exchange/exe_read.hpp"
 #include "launcher/directory.hpp"
 #include "launcher/selector.hpp"
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/dos_files.hpp"
 
 char run_path[256];
+std::int16_t settings_not_loaded;
+const char kept_settings_suffix[] = ".bad";
 volatile std::int16_t critical_error_flag;
 char start_dir[256];
 std::int16_t start_drive;
@@ -39,7 +42,7 @@ void make_run_path(const char* program_path) {
     // and the save fails), rather than one somewhere else.
     if (std::strlen(program_path) < sizeof run_path) {
         std::strcpy(run_path, program_path);
-        char* last = std::strrchr(run_path, '\\');
+        char* last = last_backslash(run_path);
         if (last) last[1] = '\0';
         else run_path[0] = '\0';
         // The settings file name must fit behind the directory.
@@ -53,14 +56,19 @@ void make_run_path(const char* program_path) {
 
 void load_settings() {
     int handle = -1;
-    if (dos_exists(run_path) == 0) handle = dos_open(run_path, dos_read_only);
+    bool present = dos_exists(run_path) == 0;
+    if (present) handle = dos_open(run_path, dos_read_only);
+    settings_not_loaded = present && handle < 0;
     if (handle < 0) {
         for (OptionBlock& slot : presets) std::memcpy(&slot, &current_options, sizeof(OptionBlock));
         return;
     }
     // Whatever is present is taken; a short file leaves the rest as it was.
-    dos_read(handle, presets, sizeof(PresetTable));
-    dos_read(handle, &current_options, sizeof(OptionBlock));
+    int got_presets = dos_read(handle, presets, sizeof(PresetTable));
+    int got_current = dos_read(handle, &current_options, sizeof(OptionBlock));
+    char more;
+    settings_not_loaded = got_presets != static_cast<int>(sizeof(PresetTable)) ||
+                          got_current != static_cast<int>(sizeof(OptionBlock)) || dos_read(handle, &more, 1) != 0;
     dos_close(handle);
 }
 
@@ -72,13 +80,17 @@ int save_settings() {
         dos_discard_replacement(handle);
         return -1;
     }
-    return dos_commit_replacement(handle) == 0 ? 0 : -1;
+    // A file that was not taken whole is kept beside the new one, not lost.
+    int committed = settings_not_loaded ? dos_commit_replacement_keeping(handle, kept_settings_suffix)
+                                        : dos_commit_replacement(handle);
+    return committed == 0 ? 0 : -1;
 }
 
 void reset_program_state() {
     std::memcpy(&current_options, &builtin_options, sizeof(OptionBlock));
     std::memset(presets, 0, sizeof presets);
     std::memset(run_path, 0, sizeof run_path);
+    settings_not_loaded = 0;
     critical_error_flag = 0;
     std::memset(start_dir, 0, sizeof start_dir);
     start_drive = 0;

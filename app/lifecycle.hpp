@@ -3,6 +3,10 @@
 #include <cstdint>
 
 extern char run_path[256];
+// QXSET.ENV was there at start-up but not taken whole (not readable, or not
+// exactly presets and current block): F10 keeps it as QXSET.ENV.bad.
+extern std::int16_t settings_not_loaded;
+extern const char kept_settings_suffix[];
 extern volatile std::int16_t critical_error_flag;
 extern char start_dir[256];
 extern std::int16_t start_drive;

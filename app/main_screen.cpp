@@ -3,6 +3,7 @@
 #include "app/main_screen.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/keyboard.hpp"
 #include "console/sjis_text.hpp"
@@ -15,6 +16,7 @@
 #include "exchange/exe_write.hpp"
 #include "exchange/presets.hpp"
 #include "launcher/selector.hpp"
+#include "platform/cp932_bytes.hpp"
 
 const char* const main_function_labels[10] = {
     " 読込 "_sj, " 実行 "_sj, "メイン"_sj, " サブ "_sj, " ﾍｯﾀﾞ "_sj,
@@ -155,6 +157,25 @@ void act_after_entry(LoopState& s, KeyCode result) {
     }
 }
 
+// Row 2 from column 48 up to the bracket at 78: the path of QXW.EXE, or, when
+// it is longer, "..." and as much of its end as fits (never half a character).
+constexpr unsigned target_path_cells = 30;
+void show_target_path() {
+    unsigned length = static_cast<unsigned>(std::strlen(target_path));
+    const char* shown = target_path;
+    const char* lead = "";
+    if (length > target_path_cells) {
+        lead = "...";
+        unsigned from = length - (target_path_cells - 3);
+        unsigned i = 0;
+        while (i < from) i += is_cp932_lead(static_cast<unsigned char>(target_path[i])) && target_path[i + 1] ? 2 : 1;
+        shown = target_path + i;
+    }
+    char path[80];
+    std::snprintf(path, sizeof path, "%s%-*s", lead, static_cast<int>(target_path_cells - std::strlen(lead)), shown);
+    put_text(48, 2, 37, path, 0, 0);
+}
+
 }  // namespace
 
 void draw_function_bar(const char* const labels[10]) {
@@ -185,9 +206,7 @@ void show_page_fields(int current_field, int page) {
         dsp_pos(field, on, on);
     }
     put_text(22, 2, 37, target_version, 0, 0);
-    char path[80];
-    std::snprintf(path, sizeof path, "%-30s", target_path);
-    put_text(48, 2, 37, path, 0, 0);
+    show_target_path();
 }
 
 void command_loop() {

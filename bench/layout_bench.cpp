@@ -50,7 +50,7 @@ void BM_Paginate(benchmark::State& state) {
     OptionBlock o = options();
     std::vector<PageMark> marks;
     for (auto _ : state) {
-        paginate(t, o, marks);
+        paginate(t, check_options(o), marks);
         benchmark::DoNotOptimize(marks.data());
     }
     state.counters["pages"] = static_cast<double>(marks.size());
@@ -62,11 +62,11 @@ void BM_TypesetEveryPage(benchmark::State& state) {
     SourceText t = sample(state.range(0) != 0, 10000);
     OptionBlock o = options();
     std::vector<PageMark> marks;
-    paginate(t, o, marks);
+    paginate(t, check_options(o), marks);
     LogicalPage page;
     for (auto _ : state) {
         for (const PageMark& mark : marks) {
-            typeset_page(t, o, mark, page);
+            typeset_page(t, check_options(o), mark, page);
             benchmark::DoNotOptimize(page.columns.data());
         }
     }

@@ -6,7 +6,9 @@
 # `dialog --form` (bench/pty_harness.py: first screen, idle CPU and wake-ups,
 # field-move latency, CPU and bytes against the least for the change, peak and
 # resident memory; dialog is left out when it is not installed: apt-get install
-# dialog). Not part of the test suite.
+# dialog), the print benchmark, and F6 on directories of 1,000 to 100,000
+# names (bench/selector_bench.py, which writes its table into bench/RESULTS.md).
+# Not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_BENCH=ON >/dev/null
@@ -41,3 +43,7 @@ echo
 python3 bench/pty_harness.py build/qxset build/bench/two_fields_reference
 echo
 bench/print_bench.sh build
+echo
+python3 bench/selector_bench.py build/qxset --results bench/RESULTS.md
+echo
+python3 bench/preview_bench.py build

@@ -1,11 +1,14 @@
 // Text input fields: input_field, input_digits, input_yes_no_field and
 // input_decimal share one key loop over a caller-owned byte buffer, one byte
-// per screen cell, and one table of ending keys (exit_keys).
+// per screen cell, and one table of ending keys (exit_keys). A double-byte
+// character is one unit: typed whole (lead and trail key together), moved
+// over, deleted and overwritten whole, and never split by the length limit.
 #include "console/input_field.hpp"
 
 #include <cstring>
 
 #include "console/text_out.hpp"
+#include "platform/cp932_bytes.hpp"
 
 const KeyCode exit_keys[15] = {256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 30, 31, 28, 29, 27};
 
@@ -20,8 +23,9 @@ int exit_row(KeyCode key, unsigned exit_mask) {
     return 0;
 }
 
-// Whether the variant takes this byte at this point of the text.
+// Whether the variant takes this single byte at this point of the text.
 bool byte_accepted(FieldVariant variant, unsigned char byte, int cursor, const char* text, int minus_allowed) {
+    if (variant == variant_text && is_halfwidth_katakana(byte)) return true;
     if (byte < 0x20 || byte > 0x7F) return false;
     switch (variant) {
     case variant_text: return true;
@@ -33,6 +37,29 @@ bool byte_accepted(FieldVariant variant, unsigned char byte, int cursor, const c
         return false;
     }
     return false;
+}
+
+// Bytes of the character at `at`: 2 for a lead byte followed by a byte.
+int char_size_at(const char* text, int at) {
+    return is_cp932_lead(static_cast<unsigned char>(text[at])) && text[at + 1] != 0 ? 2 : 1;
+}
+
+// Where the character before `at` starts, found from the start of the text.
+int char_start_before(const char* text, int at) {
+    int start = 0;
+    for (int next = 0; next < at; next += char_size_at(text, next)) start = next;
+    return start;
+}
+
+// Bytes of the whole characters from `at` that `count` new bytes cover.
+int covered_bytes(const char* text, int at, int length, int count) {
+    int covered = 0;
+    while (covered < count && at + covered < length) covered += char_size_at(text, at + covered);
+    return covered;
+}
+
+void remove_bytes(char* text, int at, int count) {
+    for (int i = 0; i < count; ++i) delete_char(at, text);
 }
 
 // The loop shared by input_field, input_digits and input_decimal. Returns 0
@@ -47,35 +74,39 @@ int run_field(FieldVariant variant, int column, int row, char* text, int max_len
     int cursor = length;
     int result = 0;
     bool redraw = true;
+    KeyCode pending = key_none;
     for (;;) {
         move_cursor(column + cursor, row);
         if (redraw) {
             draw_field(column, row, text, max_length, colour, fill_text);
             redraw = false;
         }
-        KeyCode key = wait_key();
+        KeyCode key = pending != key_none ? pending : wait_key();
+        pending = key_none;
         if (key == key_code_enter) break;
         result = exit_row(key, exit_mask);
         if (result != 0) break;
         switch (key) {
         case key_code_backspace:
             if (cursor > 0 && length > 0) {
-                --cursor;
-                delete_char(cursor, text);
-                --length;
+                int start = char_start_before(text, cursor);
+                remove_bytes(text, start, cursor - start);
+                length -= cursor - start;
+                cursor = start;
                 redraw = true;
             }
             break;
         case key_code_right:
-            if (cursor + 1 <= length) ++cursor;
+            if (cursor < length) cursor += char_size_at(text, cursor);
             break;
         case key_code_left:
-            if (cursor > 0) --cursor;
+            if (cursor > 0) cursor = char_start_before(text, cursor);
             break;
         case key_code_delete:
             if (length > 0 && cursor < length) {
-                delete_char(cursor, text);
-                --length;
+                int size = char_size_at(text, cursor);
+                remove_bytes(text, cursor, size);
+                length -= size;
                 redraw = true;
             }
             break;
@@ -84,17 +115,35 @@ int run_field(FieldVariant variant, int column, int row, char* text, int max_len
             set_mode_cursor(*insert_mode);
             break;
         default: {
-            unsigned char byte = static_cast<unsigned char>(key & 0xFF);
-            if (!byte_accepted(variant, byte, cursor, text, minus_allowed)) break;
-            if (*insert_mode == 1 || cursor == length) {
-                if (length >= max_length) break;
-                insert_char(cursor, text, static_cast<char>(byte));
-                ++length;
-                ++cursor;
+            // A double-byte character: its trail byte is the next key, sent
+            // with the lead byte. A lead byte with no trail byte behind it is
+            // dropped and the key after it taken as a key of its own.
+            char typed[2];
+            int count = 1;
+            if (is_typed_lead(key)) {
+                KeyCode trail = read_key(0);
+                if (trail < 0 || trail > 0xFF || !is_cp932_trail(static_cast<unsigned char>(trail))) {
+                    pending = trail;
+                    break;
+                }
+                if (variant != variant_text) break;
+                typed[0] = static_cast<char>(key);
+                typed[1] = static_cast<char>(trail);
+                count = 2;
             } else {
-                text[cursor] = static_cast<char>(byte);
-                ++cursor;
+                typed[0] = static_cast<char>(key & 0xFF);
+                if (!byte_accepted(variant, static_cast<unsigned char>(typed[0]), cursor, text, minus_allowed)) break;
             }
+            // Overwrite inside the text replaces the whole characters the new
+            // one covers; a text never grows beyond the limit (nor beyond its
+            // length on entry, where that was longer).
+            int covered = *insert_mode == 1 ? 0 : covered_bytes(text, cursor, length, count);
+            int new_length = length - covered + count;
+            if (new_length > max_length && new_length > length) break;
+            remove_bytes(text, cursor, covered);
+            for (int i = 0; i < count; ++i) insert_char(cursor + i, text, typed[i]);
+            length = new_length;
+            cursor += count;
             redraw = true;
             break;
         }

@@ -23,6 +23,11 @@ enum : KeyCode {
     key_code_f10 = 265,
 };
 
+// A typed key that is the lead byte of a double-byte character (its trail
+// byte is the next key). Higher lead bytes are not typed: 248 and 249 are
+// PgUp and PgDn.
+inline bool is_typed_lead(KeyCode key) { return (key >= 0x81 && key <= 0x9F) || (key >= 0xE0 && key <= 0xEB); }
+
 // Mode 0: KeyCode; 1: scan code; other: the whole key word. -1 when no key waits.
 KeyCode read_key(int mode);
 KeyCode peek_key(int mode);

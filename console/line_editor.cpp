@@ -7,19 +7,15 @@
 
 #include "console/keyboard.hpp"
 #include "console/text_out.hpp"
+#include "platform/cp932_bytes.hpp"
 
 namespace {
 
 constexpr int copy_size = 64;
-constexpr unsigned exit_key_count = 13;
-const KeyCode editor_exit_keys[exit_key_count] = {256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 30, 31, 27};
 
-bool is_lead_byte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail_byte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 bool is_single_char(unsigned b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b <= 0xDF); }
 bool is_typed_single(KeyCode k) { return (k >= 32 && k <= 126) || (k >= 160 && k <= 223); }
-bool is_typed_lead(KeyCode k) { return (k >= 129 && k <= 159) || (k >= 224 && k <= 235); }
-bool is_typed_trail(KeyCode k) { return k >= 0 && k <= 255 && is_trail_byte(static_cast<unsigned>(k)); }
+bool is_typed_trail(KeyCode k) { return k >= 0 && k <= 255 && is_cp932_trail(static_cast<unsigned char>(k)); }
 
 std::size_t bounded_length(const char* text, int bound) {
     std::size_t length = 0;
@@ -33,7 +29,7 @@ struct LineEditor {
     char work[copy_size];     // the text being edited; work[maxlen] stays 0
     char display[copy_size];  // a text padded with blanks to maxlen, for drawing
     char typed[3];            // one typed character and its NUL
-    int n;                    // cursor offset in bytes
+    int cursor;               // the cursor's place: the bytes of the text before it
     bool insert;
 };
 LineEditor ed;
@@ -42,7 +38,7 @@ unsigned byte_at(int i) { return static_cast<unsigned char>(ed.work[i]); }
 int kind_at(int i) { return sjis_byte_kind(ed.work, i, ed.maxlen); }
 
 void place_cursor() {
-    move_cursor(ed.column + ed.n, ed.row);
+    move_cursor(ed.column + ed.cursor, ed.row);
     show_cursor();
 }
 
@@ -76,7 +72,8 @@ void remove_bytes(int at, int count) {
 
 // Opens `count` bytes at the cursor; the caller has checked the room.
 void open_bytes(int count) {
-    std::memmove(ed.work + ed.n + count, ed.work + ed.n, static_cast<std::size_t>(ed.maxlen - count - ed.n));
+    std::memmove(ed.work + ed.cursor + count, ed.work + ed.cursor,
+                 static_cast<std::size_t>(ed.maxlen - count - ed.cursor));
 }
 
 // Overwrite stored `count` new bytes at the cursor: whatever part of a
@@ -84,40 +81,40 @@ void open_bytes(int count) {
 // True when the text behind moved (and needs drawing).
 bool close_up_after_overwrite(int count, int covered) {
     if (covered <= count) return false;
-    remove_bytes(ed.n + count, covered - count);
+    remove_bytes(ed.cursor + count, covered - count);
     return true;
 }
 
 // Bytes of the whole characters from the cursor that `count` new bytes cover.
 int covered_bytes(int count) {
     int covered = 0;
-    while (covered < count && ed.n + covered < ed.maxlen && byte_at(ed.n + covered) != 0)
-        covered += kind_at(ed.n + covered) == 1 ? 2 : 1;
+    while (covered < count && ed.cursor + covered < ed.maxlen && byte_at(ed.cursor + covered) != 0)
+        covered += kind_at(ed.cursor + covered) == 1 ? 2 : 1;
     return covered;
 }
 
 void type_single(unsigned char c) {
     if (ed.insert) {
-        if (byte_at(ed.maxlen - 1) != 0 || ed.n == ed.maxlen - 1) {
+        if (byte_at(ed.maxlen - 1) != 0 || ed.cursor == ed.maxlen - 1) {
             beep(2);
             return;
         }
         open_bytes(1);
-        ed.work[ed.n] = static_cast<char>(c);
-        put_text(ed.column + ed.n, ed.row, ed.colour, ed.work + ed.n, 0, 0);
-        ed.n += 1;
+        ed.work[ed.cursor] = static_cast<char>(c);
+        put_text(ed.column + ed.cursor, ed.row, ed.colour, ed.work + ed.cursor, 0, 0);
+        ed.cursor += 1;
     } else {
         int covered = covered_bytes(1);
         ed.typed[0] = static_cast<char>(c);
         ed.typed[1] = 0;
-        ed.work[ed.n] = static_cast<char>(c);
-        if (close_up_after_overwrite(1, covered)) draw_padded(ed.n, ed.work + ed.n);
-        else put_text(ed.column + ed.n, ed.row, ed.colour, ed.typed, 0, 0);
-        ed.n += 1;
-        if (ed.n >= ed.maxlen - 1) ed.n = ed.maxlen - 1;
+        ed.work[ed.cursor] = static_cast<char>(c);
+        if (close_up_after_overwrite(1, covered)) draw_padded(ed.cursor, ed.work + ed.cursor);
+        else put_text(ed.column + ed.cursor, ed.row, ed.colour, ed.typed, 0, 0);
+        ed.cursor += 1;
+        if (ed.cursor >= ed.maxlen - 1) ed.cursor = ed.maxlen - 1;
     }
     show_cursor();
-    move_cursor(ed.column + ed.n, ed.row);
+    move_cursor(ed.column + ed.cursor, ed.row);
 }
 
 // The lead byte was the key just read; the trail byte comes with it. A lead
@@ -126,84 +123,80 @@ void type_single(unsigned char c) {
 KeyCode type_double(unsigned char lead) {
     KeyCode trail = read_key(0);
     if (!is_typed_trail(trail)) return trail;
-    bool fits = ed.insert ? byte_at(ed.maxlen - 2) == 0 && ed.n < ed.maxlen : ed.n < ed.maxlen - 1;
+    bool fits = ed.insert ? byte_at(ed.maxlen - 2) == 0 && ed.cursor < ed.maxlen : ed.cursor < ed.maxlen - 1;
     if (!fits) {
         beep(2);
         return key_none;
     }
     if (ed.insert) {
         open_bytes(2);
-        ed.work[ed.n] = static_cast<char>(lead);
-        ed.work[ed.n + 1] = static_cast<char>(trail);
-        put_text(ed.column + ed.n, ed.row, ed.colour, ed.work + ed.n, 0, 0);
-        ed.n += 2;
+        ed.work[ed.cursor] = static_cast<char>(lead);
+        ed.work[ed.cursor + 1] = static_cast<char>(trail);
+        put_text(ed.column + ed.cursor, ed.row, ed.colour, ed.work + ed.cursor, 0, 0);
+        ed.cursor += 2;
         // Typed into the last two cells: the cursor rests on it, inside the field.
-        if (ed.n > ed.maxlen - 1) ed.n = ed.maxlen - 2;
+        if (ed.cursor > ed.maxlen - 1) ed.cursor = ed.maxlen - 2;
     } else {
         int covered = covered_bytes(2);
         ed.typed[0] = static_cast<char>(lead);
         ed.typed[1] = static_cast<char>(trail);
         ed.typed[2] = 0;
-        ed.work[ed.n] = static_cast<char>(lead);
-        ed.work[ed.n + 1] = static_cast<char>(trail);
-        if (close_up_after_overwrite(2, covered)) draw_padded(ed.n, ed.work + ed.n);
-        else put_text(ed.column + ed.n, ed.row, ed.colour, ed.typed, 0, 0);
-        ed.n += 2;
-        if (ed.n > ed.maxlen - 1) ed.n = ed.maxlen - 2;
+        ed.work[ed.cursor] = static_cast<char>(lead);
+        ed.work[ed.cursor + 1] = static_cast<char>(trail);
+        if (close_up_after_overwrite(2, covered)) draw_padded(ed.cursor, ed.work + ed.cursor);
+        else put_text(ed.column + ed.cursor, ed.row, ed.colour, ed.typed, 0, 0);
+        ed.cursor += 2;
+        if (ed.cursor > ed.maxlen - 1) ed.cursor = ed.maxlen - 2;
     }
-    move_cursor(ed.column + ed.n, ed.row);
+    move_cursor(ed.column + ed.cursor, ed.row);
     show_cursor();
     return key_none;
 }
 
 void move_right() {
-    if (read_shift_state() & 0x03) ed.n = end_position();
-    else if (ed.n < ed.maxlen - 2 && kind_at(ed.n) == 1) ed.n += 2;
-    else if (ed.n < ed.maxlen - 1 && is_single_char(byte_at(ed.n))) ed.n += 1;
+    if (read_shift_state() & 0x03) ed.cursor = end_position();
+    else if (ed.cursor < ed.maxlen - 2 && kind_at(ed.cursor) == 1) ed.cursor += 2;
+    else if (ed.cursor < ed.maxlen - 1 && is_single_char(byte_at(ed.cursor))) ed.cursor += 1;
     place_cursor();
 }
 
 void move_left() {
     if (read_shift_state() & 0x03) {
-        ed.n = 0;
+        ed.cursor = 0;
         place_cursor();
         return;
     }
-    if (ed.n == 0) return;
-    ed.n -= (ed.n >= 2 && kind_at(ed.n - 2) == 1) ? 2 : 1;
+    if (ed.cursor == 0) return;
+    ed.cursor -= (ed.cursor >= 2 && kind_at(ed.cursor - 2) == 1) ? 2 : 1;
     place_cursor();
 }
 
 void delete_at_cursor() {
-    if (byte_at(ed.n) == 0) return;
+    if (byte_at(ed.cursor) == 0) return;
     hide_cursor();
-    remove_bytes(ed.n, kind_at(ed.n) == 1 ? 2 : 1);
+    remove_bytes(ed.cursor, kind_at(ed.cursor) == 1 ? 2 : 1);
     redraw_field(ed.work);
     place_cursor();
 }
 
 void delete_before_cursor() {
-    if (ed.n == 0) return;
+    if (ed.cursor == 0) return;
     hide_cursor();
-    int count = (ed.n >= 2 && kind_at(ed.n - 2) == 1) ? 2 : 1;
-    remove_bytes(ed.n - count, count);
-    ed.n -= count;
+    int count = (ed.cursor >= 2 && kind_at(ed.cursor - 2) == 1) ? 2 : 1;
+    remove_bytes(ed.cursor - count, count);
+    ed.cursor -= count;
     redraw_field(ed.work);
     place_cursor();
 }
 
 void erase_to_end() {
-    std::memset(ed.work + ed.n, 0, static_cast<std::size_t>(ed.maxlen - ed.n));
+    std::memset(ed.work + ed.cursor, 0, static_cast<std::size_t>(ed.maxlen - ed.cursor));
     hide_cursor();
     redraw_field(ed.work);
     place_cursor();
 }
 
-bool is_exit_key(KeyCode key, unsigned exit_mask) {
-    for (unsigned i = 0; i < exit_key_count; ++i)
-        if ((exit_mask >> i & 1u) && editor_exit_keys[i] == key) return true;
-    return false;
-}
+bool is_exit_key(KeyCode key, unsigned exit_mask) { return (edit_exit_bit(key) & exit_mask) != 0; }
 
 // The caller's text as the editor starts from it: at most maxlen bytes, zeros
 // behind it, and no lead byte left without its trail byte at the end.
@@ -221,9 +214,9 @@ int sjis_byte_kind(const char* text, int index, int bound) {
     int position = index < bound ? index : bound;
     int state = 0;
     for (int i = 0; i <= position; ++i) {
-        unsigned b = static_cast<unsigned char>(text[i]);
-        if (state == 1) state = is_trail_byte(b) ? 2 : 0;
-        else state = is_lead_byte(b) ? 1 : 0;
+        auto b = static_cast<unsigned char>(text[i]);
+        if (state == 1) state = is_cp932_trail(b) ? 2 : 0;
+        else state = is_cp932_lead(b) ? 1 : 0;
     }
     return state;
 }
@@ -237,7 +230,7 @@ int edit_line(int column, int row, char* text, int home_flag, int maxlen, unsign
     ed.colour = colour;
     ed.insert = false;
     load_working_copy(text);
-    ed.n = home_flag == 1 ? 0 : end_position();
+    ed.cursor = home_flag == 1 ? 0 : end_position();
     set_cursor_shape(0, 7);
     place_cursor();
 
@@ -270,7 +263,7 @@ int edit_line(int column, int row, char* text, int home_flag, int maxlen, unsign
             result = key_code_esc;
             break;
         default:
-            if (key == key_code_up || key == key_code_down || (key >= 256 && key <= 265)) {
+            if (edit_exit_bit(key) != 0) {
                 if (is_exit_key(key, exit_mask)) {
                     hide_cursor();
                     redraw_field(text);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/form_rules.hpp"
 #include "app/option_block.hpp"
 #include "console/number_field.hpp"
 #include "console/sjis_text.hpp"
@@ -77,22 +78,6 @@ const FieldPlace heading_fields[16] = {
     {18, 22, 1, field_choice, 25, LABELS(position_list)}, {18, 36, 39, field_text, 0, nullptr, 0},
 };
 
-// Where in the record each form field's word lies, in field order.
-#define AT(member) offsetof(OptionBlock, member)
-const std::size_t form_offsets[32] = {
-    AT(chars_per_line),   AT(kinsoku),            AT(lines_per_page),    AT(orientation),
-    AT(typeface),         AT(date_separator),     AT(tab_width),         AT(form_feed_mode),
-    AT(copies),           AT(line_number_update), AT(control_code_mode), AT(heading_print),
-    AT(delimiter_print),  AT(line_number_print),  AT(paper_size),        AT(columns),
-    AT(left_margin),      AT(slant_angle),        AT(right_margin),      AT(rotation_angle),
-    AT(top_margin),       AT(end_beep_length),    AT(bottom_margin),     AT(ank_font),
-    AT(continuous_print), AT(odd_even_split),     AT(first_page_number), AT(symbol_attribute),
-    AT(char_width_pct),   AT(char_height_pct),    AT(rule_width_pct),    AT(rule_height_pct),
-};
-#undef AT
-
-unsigned char* record_bytes() { return reinterpret_cast<unsigned char*>(&current_options); }
-
 // A number in its box; one that a loaded record made wider than the box shows
 // the box filled with '*'.
 void draw_number(const FieldPlace& place, unsigned value, int colour) {
@@ -130,15 +115,9 @@ void draw_text(const FieldPlace& place, const char* text, int colour) {
 
 }  // namespace
 
-std::uint16_t form_field_value(int field) {
-    std::uint16_t value;
-    std::memcpy(&value, record_bytes() + form_offsets[field], sizeof value);
-    return value;
-}
+std::uint16_t form_field_value(int field) { return record_word(current_options, form_rule(field).offset); }
 
-void store_form_field(int field, std::uint16_t value) {
-    std::memcpy(record_bytes() + form_offsets[field], &value, sizeof value);
-}
+void store_form_field(int field, std::uint16_t value) { set_record_word(current_options, form_rule(field).offset, value); }
 
 const FieldPlace* field_place(int field) {
     if (field >= 0 && field < 32) return &form_fields[field];

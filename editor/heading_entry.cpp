@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/form_rules.hpp"
 #include "app/option_block.hpp"
 #include "console/input_field.hpp"
 #include "console/line_editor.hpp"
@@ -22,7 +23,7 @@ KeyCode enter_position(int field, HeadingLine& heading) {
     int insert_mode = 1;
     int result = input_digits(place->value_column, place->row, digits, 1, 0x0E03, 36, &insert_mode, ' ');
     unsigned v = typed_value(digits);
-    if (result == 0 && v <= 3) heading.position = static_cast<std::uint16_t>(v);
+    if (result == 0 && v <= heading_position_last) heading.position = static_cast<std::uint16_t>(v);
     dsp_pos(100 + field, 1, 1);
     return entry_result_key(result);
 }
@@ -37,7 +38,7 @@ KeyCode enter_text(int field, HeadingLine& heading) {
     put_text(place->value_column, place->row, 36, scratch, 0, 0);
 
     std::memcpy(scratch, heading.text, text_size);
-    int result = edit_line(place->value_column, place->row, scratch, 0, text_width, 0x1000, 36);
+    int result = edit_line(place->value_column, place->row, scratch, 0, text_width, edit_exit_bit(key_code_esc), 36);
     if (result == key_code_enter) std::memcpy(heading.text, scratch, text_size);
     dsp_pos(100 + field, 1, 1);
     return result == key_code_enter ? KeyCode{key_code_right} : KeyCode{key_none};

@@ -1,5 +1,7 @@
 // F1: reading the option block out of a QXW.EXE in a directory the user names.
-// Owns the version check, the exchange messages and the shared target texts.
+// Owns the version check, the exchange messages, the shared target texts and
+// the rule by which a QXW.EXE that is not where the prompt names it is the
+// program F6 runs.
 #include "exchange/exe_read.hpp"
 
 #include <cstring>
@@ -12,7 +14,9 @@
 #include "exchange/exe_scan.hpp"
 #include "exchange/exe_stream.hpp"
 #include "platform/console_io.hpp"
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/dos_programs.hpp"
 
 char target_path[64] = "QXW.EXE";
 char target_version[16] = "----";
@@ -46,6 +50,36 @@ int ask_directory(const char* prompt) {
     put_text(0, 22, 33, directory_field_line, 0, 0);
     int insert_mode = 1;
     return input_field(13, 22, target_path, 20, 0x4000, 36, &insert_mode, ' ');
+}
+
+namespace {
+
+// The last component of a DOS path (after its last drive colon or separator;
+// a CP932 trail byte is never a separator) is QXW.EXE, in any case.
+bool names_print_program(const char* path) {
+    const char* last = path;
+    for (const char* p = path; *p; ++p) {
+        if (is_cp932_lead(static_cast<unsigned char>(*p)) && p[1]) ++p;
+        else if (*p == '\\' || *p == '/' || *p == ':') last = p + 1;
+    }
+    static const char name[] = "QXW.EXE";
+    for (unsigned i = 0; i < sizeof name; ++i) {
+        char c = last[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool settle_target_file() {
+    if (dos_exists(target_path) == 0) return true;
+    if (!names_print_program(target_path)) return false;
+    char found[sizeof target_path];
+    if (dos_find_program("QXW.EXE", found, sizeof found) != 0) return false;
+    std::memcpy(target_path, found, sizeof target_path);
+    return true;
 }
 
 void show_not_found() {
@@ -146,7 +180,7 @@ int read_options_from_exe() {
             break;
         }
         std::strncat(target_path, "QXW.EXE", sizeof target_path - std::strlen(target_path) - 1);
-        if (dos_exists(target_path) != 0) {
+        if (!settle_target_file()) {
             show_not_found();
             continue;
         }

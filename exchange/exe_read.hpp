@@ -21,6 +21,10 @@ void show_exchange_error(int kind);
 void blank_message_rows(int first_row, int last_row);
 // The directory prompt on rows 21 and 22 over target_path: input_field's result.
 int ask_directory(const char* prompt);
+// True when target_path names an existing file. A path to a QXW.EXE that is
+// not there (the directory named has none) becomes the path of the program F6
+// would run, found as F6 finds it, when there is one.
+bool settle_target_file();
 // "not found" on row 21, two beeps, one key.
 void show_not_found();
 // target_version and version_mismatch from a pass, as check_version sets them.

@@ -1,6 +1,6 @@
 // The one pass over QXW.EXE behind F1 and F2: each buffered run of the file goes
 // past two searches (the version tag, then its separator and version text; the
-// marker, then the lead-in and the block) and, when asked, the word sum.
+// block search of exchange/block_search) and, when asked, the word sum.
 #include "exchange/exe_scan.hpp"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "console/sjis_text.hpp"
 #include "console/text_out.hpp"
+#include "exchange/block_search.hpp"
 #include "platform/console_io.hpp"
 #include "platform/dos_files.hpp"
 
@@ -18,68 +19,13 @@ static_assert(sjis_length<"ＱＸ．ＥＸＥを調べています"> == 26);
 
 constexpr long slice_bytes = 16 * 1024;
 
-// A pattern search in scan_for's rule, fed run by run. `reach` > 0 makes it
-// fail once that many bytes did not complete the pattern.
-struct Search {
-    const unsigned char* pattern;
-    unsigned length;
-    unsigned reach;
-    unsigned matched;
-    unsigned misses;
-};
-
-// Feeds bytes [*at, end); on a find *at stands after the pattern's last byte.
-// True when the search is settled (found, or out of reach).
-bool search_run(Search& s, const unsigned char*& at, const unsigned char* end, bool* found) {
-    while (at < end) {
-        if (s.matched == 0 && s.reach == 0) {
-            // A byte other than the first changes nothing: skip the run of them.
-            const void* first = std::memchr(at, s.pattern[0], static_cast<std::size_t>(end - at));
-            if (!first) {
-                at = end;
-                return false;
-            }
-            at = static_cast<const unsigned char*>(first);
-        }
-        unsigned char byte = *at++;
-        if (byte == s.pattern[s.matched]) {
-            if (++s.matched == s.length) {
-                *found = true;
-                return true;
-            }
-        } else {
-            s.matched = 0;
-        }
-        if (s.reach > 0 && ++s.misses >= s.reach) {
-            *found = false;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Copies bytes from [*at, end) behind the `held` bytes of `into` until it holds
-// `size`: true once it does.
-bool collect(unsigned char* into, unsigned size, unsigned& held, const unsigned char*& at, const unsigned char* end) {
-    unsigned take = static_cast<unsigned>(end - at);
-    if (take > size - held) take = size - held;
-    std::memcpy(into + held, at, take);
-    held += take;
-    at += take;
-    return held == size;
-}
-
 // The version side: the tag, one separator byte, the version text.
 enum class VersionPhase : std::uint8_t { tag, separator, text, settled };
-// The block side: the marker, the lead-in, the block.
-enum class BlockPhase : std::uint8_t { marker, lead_in, block, settled };
 
 struct Pass {
     VersionPhase version = VersionPhase::tag;
-    BlockPhase block = BlockPhase::marker;
-    Search tag{version_tag, sizeof version_tag, 0, 0, 0};
-    Search marker{option_marker, sizeof option_marker, 0, 0, 0};
-    Search lead{lead_in, sizeof lead_in, lead_in_reach, 0, 0};
+    PatternSearch tag{version_tag, sizeof version_tag};
+    BlockSearch block{option_marker, sizeof option_marker};
 };
 
 void feed_version(Pass& p, ExeScan& scan, const unsigned char* at, const unsigned char* end) {
@@ -101,30 +47,6 @@ void feed_version(Pass& p, ExeScan& scan, const unsigned char* at, const unsigne
                 p.version = VersionPhase::settled;
             break;
         case VersionPhase::settled:
-            break;
-        }
-    }
-}
-
-void feed_block(Pass& p, ExeScan& scan, const unsigned char* run, const unsigned char* end, long run_start) {
-    const unsigned char* at = run;
-    while (at < end && p.block != BlockPhase::settled) {
-        bool found = false;
-        switch (p.block) {
-        case BlockPhase::marker:
-            if (search_run(p.marker, at, end, &found)) p.block = BlockPhase::lead_in;
-            break;
-        case BlockPhase::lead_in:
-            if (search_run(p.lead, at, end, &found)) {
-                scan.block_found = found;
-                scan.block_offset = run_start + (at - run);
-                p.block = found ? BlockPhase::block : BlockPhase::settled;
-            }
-            break;
-        case BlockPhase::block:
-            if (collect(scan.block, sizeof scan.block, scan.block_length, at, end)) p.block = BlockPhase::settled;
-            break;
-        case BlockPhase::settled:
             break;
         }
     }
@@ -154,7 +76,7 @@ void exe_scan(ExeStream& stream, ExeScan& scan, ExeScanNeeds needs) {
     std::memset(&scan, 0, sizeof scan);
     Pass pass;
     bool want_block = needs != ExeScanNeeds::version;
-    if (!want_block) pass.block = BlockPhase::settled;
+    if (!want_block) pass.block.phase = BlockPhase::settled;
     bool want_sum = needs == ExeScanNeeds::everything;
     unsigned char signature[2] = {0, 0};
     long length = -2;  // not asked yet
@@ -178,10 +100,10 @@ void exe_scan(ExeStream& stream, ExeScan& scan, ExeScanNeeds needs) {
         for (const unsigned char* slice = run; slice < end; slice += slice_bytes) {
             const unsigned char* slice_end = end - slice > slice_bytes ? slice + slice_bytes : end;
             feed_version(pass, scan, slice, slice_end);
-            feed_block(pass, scan, slice, slice_end, start + (slice - run));
+            block_search_feed(pass.block, slice, slice_end, start + (slice - run));
             if (summing) word_sum_add(scan.sum, slice, static_cast<unsigned>(slice_end - slice));
         }
-        bool settled = pass.version == VersionPhase::settled && pass.block == BlockPhase::settled;
+        bool settled = pass.version == VersionPhase::settled && pass.block.phase == BlockPhase::settled;
         if (settled && !summing) break;
         long done = run_end;
         if (done >= next_look) {
@@ -194,6 +116,10 @@ void exe_scan(ExeStream& stream, ExeScan& scan, ExeScanNeeds needs) {
             console_busy();
         }
     }
+    scan.block_found = pass.block.found;
+    scan.block_offset = pass.block.offset;
+    scan.block_length = pass.block.length;
+    std::memcpy(scan.block, pass.block.block, sizeof scan.block);
     scan.read_failed = stream.read_failed;
     scan.summed = want_sum && scan.mz && !stream.read_failed;
 }

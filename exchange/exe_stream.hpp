@@ -4,13 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "exchange/block_search.hpp"
+
 // "Version", one separator byte, then the version text; "QXW FLAGS", a gap of
 // 0 to 3 bytes, FF FF, then the 422-byte block.
 inline constexpr unsigned char version_tag[] = {'V', 'e', 'r', 's', 'i', 'o', 'n'};
 inline constexpr unsigned char option_marker[] = {'Q', 'X', 'W', ' ', 'F', 'L', 'A', 'G', 'S'};
-inline constexpr unsigned char lead_in[] = {0xFF, 0xFF};
-// Bytes read after the marker within which the lead-in must be complete.
-inline constexpr unsigned lead_in_reach = 5;
 
 inline constexpr unsigned exe_stream_buffer_size = 128 * 1024;
 

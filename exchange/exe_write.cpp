@@ -102,7 +102,7 @@ int ask_write_target() {
     for (;;) {
         int result = ask_directory(write_prompt);
         if (result != 0) return result;
-        if (dos_exists(target_path) == 0) return 0;
+        if (settle_target_file()) return 0;
         show_not_found();
     }
 }

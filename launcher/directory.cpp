@@ -39,9 +39,10 @@ int find_first(int attrib, DosFindData& result, bool& counts) {
     return answer;
 }
 
-int find_next(DosFindData& result, bool& counts) {
+// With `directories_only` the step passes over the files.
+int find_next(DosFindData& result, bool& counts, bool directories_only) {
     critical_error_flag = 0;
-    int answer = dos_find_next(&result);
+    int answer = directories_only ? dos_find_next_directory(&result) : dos_find_next(&result);
     counts = answer == 0 && critical_error_flag == 0;
     return answer;
 }
@@ -58,14 +59,14 @@ void take_directory(const DosFindData& result, const DosFindData* this_directory
         DosFindData own = this_directory ? *this_directory : result;
         std::memcpy(own.name, result.name, sizeof own.name);
         fill_entry(own, count);
-        file_table[count].kind = 3;
+        file_table[count].kind = entry_this_directory;
         fill_entry(result, static_cast<std::uint16_t>(count + 1));
-        file_table[count + 1].kind = 2;
+        file_table[count + 1].kind = entry_parent;
         count = static_cast<std::uint16_t>(count + 2);
         start_cursor = 1;
     } else {
         fill_entry(result, count);
-        file_table[count].kind = 1;
+        file_table[count].kind = entry_subdirectory;
         ++count;
     }
 }
@@ -77,6 +78,7 @@ DosFindData waiting_files[listing_limit];
 
 // One pass over the directory: the search with the directory bit returns the
 // files as well, which are entered after the directories, in their order.
+// Files past those that can be entered are passed over unread.
 std::uint16_t read_directory() {
     DosFindData result{};
     DosFindData this_directory{};
@@ -100,8 +102,12 @@ std::uint16_t read_directory() {
         }
         // Past the limit only the first file is still wanted.
         if (answer != 0 || (count >= listing_limit && files > 0)) break;
-        answer = find_next(result, counts);
+        // Once as many files wait as can still be entered, only directories
+        // are: the files entered are the first ones, whatever follows.
+        bool files_enough = files > 0 && files + count >= listing_limit;
+        answer = find_next(result, counts, files_enough);
     }
+    dos_find_close();  // a pass that stopped early gives the search back
 
     // The files; the first one is entered whatever the count.
     for (std::uint16_t i = 0; i < files && count < table_size; ++i) {
@@ -129,7 +135,7 @@ void fill_entry(const DosFindData& result, std::uint16_t index) {
     }
     entry.stamp[14] = '\0';
     entry.marked = 0;
-    entry.kind = 0;
+    entry.kind = entry_file;
     entry.size = result.size;
     entry.attrib = result.attrib;
     std::memset(entry.name, 0, sizeof entry.name);
@@ -197,9 +203,9 @@ void locate_remembered(std::uint16_t& top, std::uint16_t& cursor) {
     if (remembered_dir[0] == '\0') return;
     for (std::uint16_t i = 0; i < entry_count; ++i) {
         const FileEntry& entry = file_table[i];
-        if (entry.kind != 0 && std::strcmp(entry.name, remembered_dir) == 0) {
-            top = static_cast<std::uint16_t>(i / 34 * 34);
-            cursor = static_cast<std::uint16_t>(i % 34);
+        if (entry.kind != entry_file && std::strcmp(entry.name, remembered_dir) == 0) {
+            top = static_cast<std::uint16_t>(i / page_slots * page_slots);
+            cursor = static_cast<std::uint16_t>(i % page_slots);
             return;
         }
     }
@@ -227,14 +233,14 @@ void format_name(const char* name, char* out) {
 
 void format_line(const FileEntry& entry, char* out) {
     char name_part[13];
-    if (entry.kind == 2) std::memcpy(name_part, parent_directory_label, 13);
-    else if (entry.kind == 3) std::memcpy(name_part, this_directory_label, 13);
+    if (entry.kind == entry_parent) std::memcpy(name_part, parent_directory_label, 13);
+    else if (entry.kind == entry_this_directory) std::memcpy(name_part, this_directory_label, 13);
     else format_name(entry.name, name_part);
 
     char stamp[15];
     std::memcpy(stamp, entry.stamp, sizeof stamp);
     stamp[sizeof stamp - 1] = '\0';
-    if (entry.kind == 0)
+    if (entry.kind == entry_file)
         std::snprintf(out, format_line_size, "%12s %8ld %13s", name_part, static_cast<long>(entry.size), stamp);
     else
         std::snprintf(out, format_line_size, "%12s %8s %13s", name_part, "   <DIR>", stamp);

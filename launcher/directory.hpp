@@ -5,9 +5,18 @@
 
 #include "platform/dos_dirs.hpp"
 
+// What a record of the table stands for. The parent and this-directory
+// entries are made together, as a pair, from the one ".." entry.
+enum EntryKind : std::int16_t {
+    entry_file = 0,
+    entry_subdirectory = 1,
+    entry_parent = 2,
+    entry_this_directory = 3,
+};
+
 #pragma pack(push, 1)
 struct FileEntry {
-    std::int16_t kind;     // 0 file, 1 subdirectory, 2 parent entry, 3 this-directory entry
+    EntryKind kind;
     std::int16_t marked;
     char name[14];
     std::int32_t size;
@@ -17,6 +26,8 @@ struct FileEntry {
 #pragma pack(pop)
 
 using FileTable = FileEntry[1024];
+// The records of one page of the selector: two columns of 17.
+inline constexpr std::uint16_t page_slots = 34;
 
 extern FileTable file_table;
 extern std::uint16_t entry_count;

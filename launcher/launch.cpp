@@ -42,6 +42,27 @@ static_assert(sjis_length<"  何かキーを押して下さい。  "> == 28);
 constexpr int box_column = 24;
 constexpr int box_row = 10;
 
+// Why a run failed: one line under the box, centred on it.
+constexpr int cause_column = 16;
+constexpr int cause_row = box_row + 4;
+constexpr int cause_width = 48;
+const char* const cause_not_found = "QXW.EXEがこのディレクトリにもPATHにもありません"_sj;
+const char* const cause_not_executable = "QXW.EXEはありますが実行できません"_sj;
+const char* const cause_not_started = "QXW.EXEを起動できませんでした"_sj;
+// A number between a front and a back text.
+struct NumberedCause {
+    const char* front;
+    const char* back;
+};
+constexpr NumberedCause cause_tail{"コマンド行が"_sj, "文字で125文字を超えます"_sj};
+constexpr NumberedCause cause_exit{"QXW.EXEが終了コード"_sj, "で終わりました"_sj};
+constexpr NumberedCause cause_signal{"QXW.EXEがシグナル"_sj, "で止まりました"_sj};
+static_assert(sjis_length<"QXW.EXEがこのディレクトリにもPATHにもありません"> <= cause_width);
+static_assert(sjis_length<"QXW.EXEはありますが実行できません"> <= cause_width);
+static_assert(sjis_length<"コマンド行が"> + sjis_length<"文字で125文字を超えます"> + 10 <= cause_width);
+static_assert(sjis_length<"QXW.EXEが終了コード"> + sjis_length<"で終わりました"> + 10 <= cause_width);
+static_assert(sjis_length<"QXW.EXEがシグナル"> + sjis_length<"で止まりました"> + 10 <= cause_width);
+
 void draw_box() {
     put_text(box_column, box_row, 37, box_top, 0, 0);
     put_text(box_column, box_row + 1, 37, box_middle, 0, 0);
@@ -54,6 +75,31 @@ void blank_box() {
         put_text(box_column, row, 37, "                                ", 0, 0);
 }
 
+// The cause of the last run's failure, from the program-running service's
+// report, padded with blanks to the line's width; false when the run went well.
+bool failure_cause(char (&line)[cause_width + 1]) {
+    const ExecReport& report = dos_exec_report;
+    const char* text = nullptr;
+    const NumberedCause* numbered = nullptr;
+    long number = 0;
+    switch (report.outcome) {
+    case ExecOutcome::ran:
+        if (report.signal != 0) numbered = &cause_signal, number = report.signal;
+        else if (report.exit_code != 0) numbered = &cause_exit, number = report.exit_code;
+        else return false;
+        break;
+    case ExecOutcome::not_found: text = cause_not_found; break;
+    case ExecOutcome::not_executable: text = cause_not_executable; break;
+    case ExecOutcome::tail_too_long: numbered = &cause_tail, number = report.tail_length; break;
+    case ExecOutcome::not_started: text = cause_not_started; break;
+    }
+    int length = numbered ? std::snprintf(line, sizeof line, "%s%ld%s", numbered->front, number, numbered->back)
+                          : std::snprintf(line, sizeof line, "%s", text);
+    for (int i = length < 0 ? 0 : length; i < cause_width; ++i) line[i] = ' ';
+    line[cause_width] = '\0';
+    return true;
+}
+
 void wait_any_key() {
     flush_keys();
     while (read_key(0) == key_none) {
@@ -63,7 +109,7 @@ void wait_any_key() {
 // The temporary mark stands on the file under the cursor while nothing is marked.
 void remove_temporary_mark(std::uint16_t top, std::uint16_t cursor) {
     FileEntry& entry = file_table[top + cursor];
-    if (marked_count == 0 && entry_count != 0 && entry.kind == 0) entry.marked = 0;
+    if (marked_count == 0 && entry_count != 0 && entry.kind == entry_file) entry.marked = 0;
 }
 
 }  // namespace
@@ -108,7 +154,7 @@ void launch_print(std::uint16_t top, std::uint16_t cursor) {
     }
     console_print("\x1b[2J");
     console_print("\n");
-    int ok = run_print_program();
+    run_print_program();
     remove_temporary_mark(top, cursor);
 
     draw_selector_frame();
@@ -117,10 +163,14 @@ void launch_print(std::uint16_t top, std::uint16_t cursor) {
     show_path();
     show_counts();
 
+    char cause[cause_width + 1];
+    bool failed = failure_cause(cause);
     draw_box();
-    put_text(26, 11, 37, ok ? success_line : failure_line, 0, 0);
+    put_text(26, 11, 37, failed ? failure_line : success_line, 0, 0);
     put_text(26, 12, 37, press_key_line, 0, 0);
+    if (failed) put_text(cause_column, cause_row, 33, cause, 0, 0);
     wait_any_key();
     blank_box();
+    if (failed) fill_chars(cause_column, cause_row, ' ', 37, cause_width);
     draw_page(top, cursor, entry_count);
 }

@@ -21,8 +21,7 @@ std::uint16_t marked_count;
 
 namespace {
 
-constexpr std::uint16_t page_slots = 34;
-constexpr std::uint16_t column_slots = 17;
+constexpr std::uint16_t column_slots = page_slots / 2;
 constexpr std::uint16_t mark_limit = 15;
 constexpr int drive_row = 23;
 constexpr KeyCode key_code_f6 = key_code_f1 + 5;
@@ -52,12 +51,14 @@ struct Browse {
     std::uint16_t cursor = 0;
 };
 
-int kind_colour(int kind) {
+int kind_colour(EntryKind kind) {
     switch (kind) {
-    case 0: return 33;
-    case 3: return 37;
-    default: return 36;
+    case entry_file: return 33;
+    case entry_this_directory: return 37;
+    case entry_subdirectory:
+    case entry_parent: break;
     }
+    return 36;
 }
 
 // The last slot in use on the page that starts at top.
@@ -125,7 +126,7 @@ void down_key(Browse& b) {
 
 void toggle_mark(const Browse& b) {
     FileEntry& entry = file_table[b.top + b.cursor];
-    if (entry.kind != 0) return;
+    if (entry.kind != entry_file) return;
     if (entry.marked == 1) {
         entry.marked = 0;
         --marked_count;
@@ -161,9 +162,9 @@ void enter_directory(Browse& b) {
 
 void enter_key(Browse& b) {
     if (entry_count == 0) return;
-    int kind = file_table[b.top + b.cursor].kind;
-    if (kind == 3) return;
-    if (kind == 0) space_key(b);
+    EntryKind kind = file_table[b.top + b.cursor].kind;
+    if (kind == entry_this_directory) return;
+    if (kind == entry_file) space_key(b);
     else enter_directory(b);
 }
 
@@ -177,7 +178,7 @@ void choose_drive(Browse& b) {
 
 void start_print(const Browse& b) {
     // With nothing marked, the file under the cursor is the one to print.
-    if (marked_count == 0 && entry_count != 0 && file_table[b.top + b.cursor].kind == 0)
+    if (marked_count == 0 && entry_count != 0 && file_table[b.top + b.cursor].kind == entry_file)
         file_table[b.top + b.cursor].marked = 1;
     launch_print(b.top, b.cursor);
 }

@@ -27,6 +27,12 @@ struct DosFindData {
 // 0 when a result was delivered, non-zero when there are no more (or on error).
 int dos_find_first(const char* pattern, int attrib, DosFindData* result);
 int dos_find_next(DosFindData* result);
+// Find-next that passes over every result but directories, as a search that
+// requires the directory attribute would: what it passes over costs nothing.
+int dos_find_next_directory(DosFindData* result);
+// Ends the search before its last result, giving back what it holds (as the
+// long-name find-close does); a search that has run to its end needs none.
+void dos_find_close();
 
 // The current directory of the current drive in full: "C:\home\user", "C:\".
 int dos_get_current_dir(char* buffer, unsigned size);

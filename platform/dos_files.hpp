@@ -41,4 +41,8 @@ int dos_set_stamp(int handle, const DosStamp* stamp);
 // may not be written. Any failure leaves the old file whole and no new file.
 int dos_create_replacement(const char* path);
 int dos_commit_replacement(int handle);   // closes the handle; 0 or -1
+// The same, keeping the file replaced (when there is one) beside the new one,
+// its name followed by `kept_suffix` (a file of that name is replaced). When
+// the old file cannot be kept, nothing is replaced.
+int dos_commit_replacement_keeping(int handle, const char* kept_suffix);
 void dos_discard_replacement(int handle); // closes the handle, old file stays

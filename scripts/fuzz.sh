@@ -7,9 +7,24 @@
 # tests/fuzz_regressions/<target>/, where the test suite replays it from then on,
 # and the script fails.
 #     scripts/fuzz.sh [SECONDS] [TARGET...]      (targets: program exe_block ...)
+#     scripts/fuzz.sh long [SECONDS] [TARGET...]
+# Long mode (default 600 seconds) tries inputs of any length up to the limit
+# from the start, instead of letting them grow slowly: a run of the whole
+# program is slow, and its key scripts would otherwise stay a few dozen keys long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+length=()
+timeout=10
+if [ "${1:-}" = long ]; then
+    shift
+    seconds=${1:-600}
+    length=(-len_control=0)
+    # A script of thousands of keys may walk the selector through large host
+    # directories again and again.
+    timeout=30
+else
+    seconds=${1:-60}
+fi
 shift || true
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXSET_FUZZ=ON -DQXSET_SANITIZE=ON \
@@ -27,13 +42,14 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for target in "${targets[@]}"; do
-    work="$build/fuzz-work/$target"
+    # Absolute: the whole-program target works in a directory of its own.
+    work="$PWD/$build/fuzz-work/$target"
     rm -rf "$work/artifacts"
     mkdir -p "$work/corpus" "$work/artifacts" "fuzz/corpus/$target" "tests/fuzz_regressions/$target"
     dict=()
     [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=4096 \
+        "${length[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
         "$work/corpus" "fuzz/corpus/$target" "tests/fuzz_regressions/$target" >"$work/log" 2>&1 &
     pids+=($!)
 done
@@ -41,7 +57,7 @@ done
 failed=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
-    work="$build/fuzz-work/$target"
+    work="$PWD/$build/fuzz-work/$target"
     status=0
     wait "${pids[$i]}" || status=$?
     # A fuzzer ends without running the exit handlers that remove its scratch directories.

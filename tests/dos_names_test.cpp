@@ -1,16 +1,18 @@
 // Host names in the DOS view: the CP932 form of a UTF-8 name, the 8.3 test,
-// and the aliases of one directory's names (collisions, double-byte cuts,
+// the short form, and the aliases of one directory's names (collisions, double-byte cuts,
 // dots, blanks, case, long extensions, names without a CP932 form, and the
 // same aliases whatever order the names come in).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/host/files/dos_names.hpp"
+#include "platform/host/files/listed_names.hpp"
 
 namespace {
 
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{"long names, long extensions",
                   {"report-2026.txt", "README.md", "index.html", "noextension-at-all"},
                   {{"report-2026.txt", "REPORT~1.TXT"},
-                   {"README.md", "README~1.MD"},
+                   {"README.md", "README.MD"},
                    {"index.html", "INDEX~1.HTM"},
                    {"noextension-at-all", "NOEXTE~1"}}},
         AliasCase{"collisions number on in host byte order, past names already taken",
@@ -95,9 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Report-2025.TXT", "REPORT~2.TXT"},
                    {"report-2026.txt", "REPORT~3.TXT"},
                    {"report-2027.txt", "REPORT~4.TXT"}}},
-        AliasCase{"case: a lower-case name never meets its upper-case twin",
-                  {"Same", "SAME", "same.txt"},
-                  {{"SAME", "SAME"}, {"Same", "SAME~1"}, {"same.txt", "SAME~1.TXT"}}},
+        AliasCase{"case: of two names alike but for case the first in byte order keeps the short form",
+                  {"Same", "SAME", "same.txt", "notes.txt", "Notes.TXT"},
+                  {{"SAME", "SAME"}, {"Same", "SAME~1"}, {"same.txt", "SAME.TXT"},
+                   {"Notes.TXT", "NOTES.TXT"}, {"notes.txt", "NOTES~1.TXT"}}},
         AliasCase{"blanks go, dots but the last go, leading dots go",
                   {"a b.txt", "two.dots.x", ".hidden", "trail.", "...", " .txt"},
                   {{"a b.txt", "AB~1.TXT"},
@@ -110,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x+y", "a[1];b", "bad\x1b.txt", "q?.c"},
                   {{"x+y", "X_Y~1"}, {"a[1];b", "A_1__B~1"}, {"bad\x1b.txt", "BAD~1.TXT"}, {"q?.c", "Q_~1.C"}}},
         AliasCase{"double-byte characters count two and are never cut through",
-                  {nihongo + no_file + ".txt", "a" + a_hiragana + a_hiragana + a_hiragana + ".txt",
+                  {nihongo + no_file + ".txt", "a" + a_hiragana + a_hiragana + a_hiragana + a_hiragana + ".txt",
                    "x." + a_hiragana + a_hiragana},
                   {{nihongo + no_file + ".txt", nihongo_sj + "~1.TXT"},
-                   {"a" + a_hiragana + a_hiragana + a_hiragana + ".txt", "A" + a_hiragana_sj + a_hiragana_sj + "~1.TXT"},
+                   {"a" + a_hiragana + a_hiragana + a_hiragana + a_hiragana + ".txt",
+                    "A" + a_hiragana_sj + a_hiragana_sj + "~1.TXT"},
                    {"x." + a_hiragana + a_hiragana, "X~1." + a_hiragana_sj}}},
         AliasCase{"no CP932 form: the part that has one, or ~n alone",
                   {"caf\xc3\xa9.txt", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80.txt", "\xf0\x9f\x98\x81", "a\xff"},
@@ -129,8 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\xe3\x80\x9c", "\x81\x60"},
                    {"\xef\xbd\x9e", "\x81\x60~1"}}},
         AliasCase{"lower-case letters of other scripts are upper-cased",
-                  {"\xef\xbd\x81\xef\xbd\x82.txt"},  // ａｂ.txt
-                  {{"\xef\xbd\x81\xef\xbd\x82.txt", "\x82\x60\x82\x61~1.TXT"}}}));
+                  {"\xef\xbd\x81\xef\xbd\x82.txt",                      // ａｂ.txt
+                   "\xef\xbd\x81\xef\xbd\x82\xef\xbd\x83\xef\xbd\x84\xef\xbd\x85.txt"},  // ａｂｃｄｅ.txt
+                  {{"\xef\xbd\x81\xef\xbd\x82.txt", "\x82\x60\x82\x61.TXT"},
+                   {"\xef\xbd\x81\xef\xbd\x82\xef\xbd\x83\xef\xbd\x84\xef\xbd\x85.txt",
+                    "\x82\x60\x82\x61\x82\x62~1.TXT"}}}));
 
 TEST(Aliases, BeyondNineTheBaseGivesWay) {
     std::vector<std::string> names;
@@ -165,7 +172,34 @@ TEST(Aliases, AreTheSameWhateverOrderTheHostGives) {
     EXPECT_EQ(first["report-2027.txt"], "REPORT~3.TXT");
     EXPECT_EQ(first["AB~1.TXT"], "AB~1.TXT");
     EXPECT_EQ(first["a b.txt"], "AB~2.TXT");
-    EXPECT_EQ(first["ab.txt"], "AB~3.TXT");
+    EXPECT_EQ(first["ab.txt"], "AB.TXT");
+}
+
+TEST(ShortForm, IsTheCp932FormUpperCasedWhereItFits83) {
+    struct Case {
+        const char* host;
+        const char* listed;  // nullptr: no short form
+    } cases[] = {
+        {"notes.txt", "NOTES.TXT"},
+        {"README.md", "README.MD"},
+        {"\xe8\xa1\xa8\xe7\xa4\xba.txt", "\x95\x5c\x8e\xa6.TXT"},  // 表示.txt: 表 ends in 0x5C
+        {"\xef\xbd\xb6\xef\xbe\x85.txt", "\xb6\xc5.TXT"},            // ｶﾅ.txt
+        {"12345678.abc", "12345678.ABC"},
+        {"123456789.txt", nullptr},
+        {"notes.text", nullptr},
+        {"a b.txt", nullptr},
+        {"x+y", nullptr},
+        {"caf\xc3\xa9", nullptr},  // é has no CP932 form
+        {"bad\x1b", nullptr},
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x96\x87\xe6\x9b\xb8", nullptr},  // 日本語文書: ten bytes
+    };
+    for (const Case& c : cases) {
+        char out[12];
+        ASSERT_EQ(short_form(c.host, out), c.listed != nullptr) << c.host;
+        if (c.listed) {
+            EXPECT_EQ(std::string(out, strnlen(out, sizeof out)), c.listed) << c.host;
+        }
+    }
 }
 
 TEST(CompareFolded, FoldsAsciiOutsideDoubleByteCharacters) {

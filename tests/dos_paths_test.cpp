@@ -30,6 +30,8 @@ protected:
         make_file("Readme.TXT");
         make_file("Same");
         make_file("SAME");
+        make_file("notes.txt");
+        make_file("\xe8\xa1\xa8\xe7\xa4\xba.txt");  // 表示.txt
     }
     std::string translate(const char* dos) {
         char buffer[PATH_MAX];
@@ -53,6 +55,11 @@ TEST_F(DosPaths, TranslatesDosPathsIntoHostPaths) {
         {"D:\\SAME", "/SAME"},                   // an exact match wins
         {"D:\\Same", "/Same"},
         {"D:\\same", "/SAME"},                   // of two case-insensitive matches, the first in byte order
+        {"D:\\SAME~1", "/Same"},                 // the later twin's alias
+        {"D:\\NOTES.TXT", "/notes.txt"},         // the name it is listed under
+        {"D:\\notes.txt", "/notes.txt"},
+        {"D:\\\x95\x5c\x8e\xa6.TXT", "/\xe8\xa1\xa8\xe7\xa4\xba.txt"},  // 表示.TXT, listed; 表 ends in 0x5C
+        {"D:\\\x95\x5c\x8e\xa6.txt", "/\xe8\xa1\xa8\xe7\xa4\xba.txt"},  // its whole CP932 form
         {"D:\\docs\\NEW\\a.txt", "/DOCS/NEW/a.txt"},  // missing names are taken as given
         {"D:\\DOCS\\.\\MEMO\\..", "/DOCS"},
         {"D:\\..\\..", ""},                      // never above the drive's root
@@ -128,9 +135,9 @@ TEST_F(DosPaths, ALinkLeadingOutOfTheDriveIsNoWayOut) {
 }
 
 TEST_F(DosPaths, EachDriveKeepsItsOwnCurrentDirectory) {
-    TempDir other;
+    ScratchDir other;
     ASSERT_EQ(mkdir(other.file("SUB").c_str(), 0755), 0);
-    dos_map_drive('E', other.path.c_str());
+    dos_map_drive('E', other.path().c_str());
     ASSERT_EQ(dos_select_drive(4), 0);
     ASSERT_EQ(dos_change_dir("DOCS"), 0);
     ASSERT_EQ(dos_change_dir("E:\\sub"), 0);  // another drive's directory: D: stays current

@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "console/sjis_text.hpp"
+#include "app/main_screen.hpp"
 #include "exchange/exe_write.hpp"
+#include "platform/host/files/dos_names.hpp"
+#include "tests/support/backslash_trail.hpp"
 #include "tests/support/exe_fixture.hpp"
 #include "tests/support/key_script.hpp"
 #include "tests/support/program_run.hpp"
@@ -134,6 +137,105 @@ TEST_F(ExePrompts, AQxwExeThatIsNoRegularFileCountsAsMissing) {
     }
 }
 
+// Where F1 reads from when the place named has no QXW.EXE: the program F6
+// would run (the current directory, then PATH), and only then.
+struct FallbackCase {
+    const char* name;
+    bool in_root;        // D:\QXW.EXE holds the odd record
+    const char* on_path; // the PATH directory's QXW.EXE: "" none, else its mode
+    bool in_here;        // the current directory holds one (the record of PATH's)
+    const char* typed;
+    const char* reads;   // "root", "path", "here" or "none" (not found)
+};
+
+class ReadFallback : public ExePrompts, public ::testing::WithParamInterface<FallbackCase> {
+protected:
+    OptionBlock path_record() const {
+        OptionBlock block = builtin_options;
+        block.chars_per_line = 40;
+        return block;
+    }
+};
+
+TEST_P(ReadFallback, TakesTheProgramF6RunsOnlyWhenThePlaceNamedHasNone) {
+    const FallbackCase& c = GetParam();
+    if (c.in_root) put_sample(odd_record());
+    std::string path_file = path_dir + "/QXW.EXE";
+    if (*c.on_path) {
+        OptionBlock block = path_record();
+        write_host_file(path_file, sample_exe_image(&block));
+        ASSERT_EQ(chmod(path_file.c_str(), static_cast<mode_t>(std::strtol(c.on_path, nullptr, 8))), 0);
+    }
+    std::string here_file = here + "/QXW.EXE";
+    if (c.in_here) {
+        OptionBlock block = path_record();
+        block.lines_per_page = 20;
+        write_host_file(here_file, sample_exe_image(&block));
+        ASSERT_EQ(chmod(here_file.c_str(), 0755), 0);
+    }
+    push_script(typed(c.typed) + enter());
+    if (std::strcmp(c.reads, "none") == 0) {
+        EXPECT_TRUE(sim::run([] { read_options_from_exe(); }));
+        EXPECT_EQ(sim::text_at(0, 21, 55), not_found_line);
+        EXPECT_TRUE(holds(builtin_options));
+        return;
+    }
+    EXPECT_EQ(read_options_from_exe(), 0);
+    if (std::strcmp(c.reads, "root") == 0) {
+        EXPECT_TRUE(holds(odd_record()));
+        EXPECT_EQ(std::string(target_path), std::string(c.typed) + "QXW.EXE");
+    } else if (std::strcmp(c.reads, "path") == 0) {
+        EXPECT_TRUE(holds(path_record()));
+        EXPECT_EQ(std::string(target_path), dos_path_of(path_file));
+    } else {
+        EXPECT_EQ(current_options.lines_per_page, 20);
+        EXPECT_STREQ(target_path, "QXW.EXE");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFallback,
+    ::testing::Values(FallbackCase{"EmptyPromptTakesThePathOne", false, "755", false, "", "path"},
+                      FallbackCase{"EmptyPromptReadsTheCurrentOneAsBefore", false, "755", true, "", "here"},
+                      FallbackCase{"ATypedDirectoryWithOneKeepsIt", true, "755", false, "D:\\", "root"},
+                      FallbackCase{"ATypedDirectoryWithoutOneTakesThePathOne", false, "755", false, "D:\\", "path"},
+                      FallbackCase{"NoneAnywhereIsNotFound", false, "", false, "", "none"},
+                      FallbackCase{"OneF6WouldNotRunIsNotFound", false, "644", false, "", "none"},
+                      FallbackCase{"ADirectoryWithoutItsBackslashNamesNoQxwExe", false, "755", false, "D:\\TOOLS", "none"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(ExePrompts, F2ThePrefilledNameTakesTheProgramF6RunsAndShowsItOnRowTwo) {
+    std::string path_file = path_dir + "/QXW.EXE";
+    OptionBlock odd = odd_record();
+    std::string before = sample_exe_image(&odd);
+    write_host_file(path_file, before);
+    ASSERT_EQ(chmod(path_file.c_str(), 0755), 0);
+    // The program starts with the built-in record on the form and writes it.
+    push_script(Script{ScriptKey(key_f(2))} + enter() + enter() + Script{ScriptKey(key_f(10))});
+    ASSERT_TRUE(run_program(dos_path_of(root + "/QXSET.EXE")));
+    std::string after = read_host_file(path_file);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(block_at(after, block_offset(after, {}), builtin_options));
+    EXPECT_EQ(std::string(target_path), dos_path_of(path_file));
+    // Row 2 named it after the write (the screen is cleared at F10).
+    EXPECT_NE(sim::output().find("\x1b[3;49H..." + dos_path_of(path_file).substr(dos_path_of(path_file).size() - 27)),
+              std::string::npos);
+
+    // A file named otherwise that is not there is not found, whatever PATH holds.
+    sim::reset();
+    std::strcpy(target_path, "D:\\OTHER.EXE");
+    push_script(enter());
+    EXPECT_TRUE(sim::run([] { ask_write_target(); }));
+    EXPECT_EQ(sim::text_at(0, 21, 55), not_found_line);
+}
+
+TEST_F(ExePrompts, RowTwoShowsTheEndOfAPathTooLongForIt) {
+    std::strcpy(target_path, "C:\\tmp\\a-rather-long-directory\\\x93\xfa\x96\x7b\\QXW.EXE");
+    EXPECT_FALSE(sim::run([] { show_page_fields(0, 0); }));
+    // 30 cells: "..." and the last 27 bytes, from a character's start.
+    EXPECT_EQ(sim::text_at(48, 2, 30), "...long-directory\\\x93\xfa\x96\x7b\\QXW.EXE");
+}
+
 TEST_F(ExePrompts, ARejectedVersionAsksAgain) {
     SampleExeShape old;
     old.version_text = "1.32 ";
@@ -214,6 +316,37 @@ TEST_F(ExePrompts, ReadWriteBackStoreAndSave) {
     ASSERT_EQ(settings.size(), 2532u);
     EXPECT_EQ(std::memcmp(settings.data(), &block, sizeof block), 0);
     EXPECT_EQ(std::memcmp(settings.data() + 5 * 422, &block, sizeof block), 0);
+}
+
+// F2 with a directory whose name ends in a byte 0x5C typed at the prompt
+// writes the file in it, and the one in the parent stays as it was; F1 reads
+// from it.
+TEST_F(ExePrompts, AJapaneseDirectoryTypedAtThePromptsIsTheOneUsed) {
+    for (const char* character : backslash_trail_chars) {
+        std::string cp932;
+        ASSERT_TRUE(cp932_form(character, &cp932)) << character;
+        make_dir(character);
+        std::string parent = put_sample(odd_record());
+        put_sample(odd_record(), {}, std::string(character) + "/");
+        std::string typed_path = "D:\\" + cp932 + "\\QXW.EXE";
+        sim::reset();
+        current_options = builtin_options;
+        std::strcpy(target_path, "");
+        Script clear(std::strlen("QXW.EXE"), ScriptKey(key_backspace));  // the field opens with the path as it stands
+        push_script(Script{ScriptKey(key_f(2))} + clear + typed(typed_path.c_str()) + enter() + enter() +
+                    Script{ScriptKey(key_f(10))});
+        ASSERT_TRUE(run_program(dos_path_of(root + "/QXSET.EXE"))) << character;
+        EXPECT_EQ(file_bytes(), parent) << character << ": the file in D:\\ was changed";
+        std::string named = file_bytes(std::string(character) + "/QXW.EXE");
+        EXPECT_TRUE(block_at(named, block_offset(named, {}), builtin_options)) << character;
+
+        sim::reset();
+        push_script(Script{ScriptKey(key_f(1))} + typed(("D:\\" + cp932 + "\\").c_str()) + enter() +
+                    Script{ScriptKey(key_f(10))});
+        ASSERT_TRUE(run_program(dos_path_of(root + "/QXSET.EXE"))) << character;
+        EXPECT_EQ(std::string(target_path), typed_path) << character;
+        std::remove(host("QXSET.ENV").c_str());
+    }
 }
 
 TEST_F(ExePrompts, TheTargetLineShowsTheVersionAndPathAfterF1) {

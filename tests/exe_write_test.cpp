@@ -15,7 +15,7 @@
 
 #include "console/sjis_text.hpp"
 #include "exchange/exe_write.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/exe_fixture.hpp"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "app/option_block.hpp"
 #include "console/sjis_text.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/key_words.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/program_run.hpp"
@@ -124,8 +124,8 @@ void expect_sound(const Outcome& o, const Outcome& clean, const std::string& lab
 }
 
 TEST(FaultInjection, EveryFailingCallOfARunLeavesEachFileOldOrNew) {
-    TempDir temp;
-    WholeRun run(temp.path);
+    ScratchDir temp;
+    WholeRun run(temp.path());
     run.lay_out();
     Outcome clean = run.run();
     ASSERT_TRUE(clean.ended);
@@ -163,8 +163,8 @@ TEST(FaultInjection, EveryFailingCallOfARunLeavesEachFileOldOrNew) {
 // A tmpfs of a few pages, filled to the last byte after the two files are in
 // place: QXSET.ENV cannot be written anew, QXW.EXE can still be written in place.
 TEST(FaultInjection, AFullDiskKeepsTheOldSettingsAndSaysSo) {
-    TempDir temp;
-    std::string disk = temp.path + "/disk";
+    ScratchDir temp;
+    std::string disk = temp.path() + "/disk";
     ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "this machine does not let the test mount a tmpfs (" << std::strerror(errno) << ")";
@@ -179,8 +179,8 @@ TEST(FaultInjection, AFullDiskKeepsTheOldSettingsAndSaysSo) {
     Outcome clean_reference;
     {
         // The new files, made on a disk with room.
-        TempDir roomy;
-        WholeRun elsewhere(roomy.path);
+        ScratchDir roomy;
+        WholeRun elsewhere(roomy.path());
         elsewhere.lay_out();
         clean_reference = elsewhere.run();
     }

@@ -18,7 +18,7 @@ constexpr std::size_t current_block = 2110;
 
 // Runs the program under the keys (which end with F10) and gives the saved file.
 std::string run_and_save(const Script& keys) {
-    TempDir dir;
+    ScratchDir dir;
     sim::reset();
     push_script(keys);
     EXPECT_TRUE(run_program(dos_path_of(dir.file("QXSET.EXE")))) << "the program did not end";

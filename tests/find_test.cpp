@@ -1,5 +1,6 @@
 // Find-first / find-next in the DOS view: order, the "." and ".." pair, the
-// 8.3 names and aliases, attributes, sizes, dates, the attribute mask, critical errors.
+// 8.3 names and aliases, attributes, sizes, dates, the attribute mask, critical
+// errors, steps that pass over the files, and entries gone before their step.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,8 +15,9 @@
 
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/dos_names.hpp"
+#include "platform/host/files/listed_names.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/drive_fixture.hpp"
 
 namespace {
@@ -59,8 +61,8 @@ protected:
 
 TEST_F(Find, RootListsEntriesByNameWithoutThePair) {
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DOCS", "GAMMA~1"}));
-    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1"}));
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA.TXT", "DOCS", "GAMMA"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA.TXT", "GAMMA"}));
 }
 
 TEST_F(Find, BelowTheRootThePairComesFirst) {
@@ -68,8 +70,8 @@ TEST_F(Find, BelowTheRootThePairComesFirst) {
     make_file("DOCS/AA.TXT");
     ASSERT_EQ(dos_change_dir("DOCS"), 0);
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{".", "..", "AA.TXT", "MEMO", "ZZ~1.TXT"}));
-    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"AA.TXT", "ZZ~1.TXT"}));
+              (std::vector<std::string>{".", "..", "AA.TXT", "MEMO", "ZZ.TXT"}));
+    EXPECT_EQ(names(list("*.*", 0)), (std::vector<std::string>{"AA.TXT", "ZZ.TXT"}));
     ASSERT_EQ(dos_change_dir("MEMO"), 0);  // empty but for the pair
     std::vector<Listed> pair = list("*.*", dos_attr_directory);
     ASSERT_EQ(names(pair), (std::vector<std::string>{".", ".."}));
@@ -87,7 +89,9 @@ TEST_F(Find, EveryNameIsListedUnderIts83NameOrAnAlias) {
         {"A_B-C~1.$$$", "A_B-C~1.$$$"},
         {"a_b-c~1.$$$", "A_B-C~~1.$$$"},  // lower case: DOS holds names in upper case
         {"report-2026.txt", "REPORT~1.TXT"},
-        {"README.md", "README~1.MD"},
+        {"README.md", "README.MD"},
+        {"notes.txt", "NOTES.TXT"},
+        {"Alpha.txt", "ALPHA~1.TXT"},  // the later of two names alike but for case,
         {"a b.txt", "AB~1.TXT"},
         {"\xe6\x97\xa5\xe6\x9c\xac.TXT", "\x93\xfa\x96\x7b.TXT"},  // 日本.TXT fits 8.3 in CP932
         {"\xef\xbd\xb6\xef\xbe\x85.TXT", "\xb6\xc5.TXT"},            // ｶﾅ.TXT
@@ -103,7 +107,7 @@ TEST_F(Find, EveryNameIsListedUnderIts83NameOrAnAlias) {
         {"\xf0\x9f\x98\x80", "~1"},       // nothing of it has a CP932 form
     };
     for (const Case& c : cases) make_file(c.host);
-    std::vector<std::string> expected = {"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1"};
+    std::vector<std::string> expected = {"A.B", "ALPHA.TXT", "BETA.TXT", "GAMMA"};
     for (const Case& c : cases) expected.push_back(c.listed);
     std::vector<std::string> listed = names(list("*.*", 0));
     std::sort(expected.begin(), expected.end(),
@@ -158,8 +162,8 @@ TEST_F(Find, AttributesAndTheAttributeMask) {
         const char* name;
         int attrib;
     } expected[] = {
-        {"A.B", 0x20},    {"ALPHA.TXT", 0x20}, {"BETA~1.TXT", 0x20}, {"DANGLE", 0x05},  // a link to nowhere: nothing to write
-        {"DIRLINK", 0x10}, {"DOCS", 0x10},     {"GAMMA~1", 0x20},    {"LINK", 0x20},
+        {"A.B", 0x20},    {"ALPHA.TXT", 0x20}, {"BETA.TXT", 0x20}, {"DANGLE", 0x05},  // a link to nowhere: nothing to write
+        {"DIRLINK", 0x10}, {"DOCS", 0x10},     {"GAMMA", 0x20},    {"LINK", 0x20},
         {"LOCKED", 0x11}, {"PIPE", 0x04},      {"RO.TXT", 0x21},
     };
     std::vector<Listed> all = list("*.*", dos_attr_directory | dos_attr_system | dos_attr_hidden);
@@ -170,10 +174,10 @@ TEST_F(Find, AttributesAndTheAttributeMask) {
     }
     // Directories only with the directory bit; system entries never without theirs.
     EXPECT_EQ(names(list("*.*", dos_attr_directory)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DIRLINK", "DOCS", "GAMMA~1",
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA.TXT", "DIRLINK", "DOCS", "GAMMA",
                                         "LINK", "LOCKED", "RO.TXT"}));
     EXPECT_EQ(names(list("*.*", 0)),
-              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "GAMMA~1", "LINK", "RO.TXT"}));
+              (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA.TXT", "GAMMA", "LINK", "RO.TXT"}));
 }
 
 TEST_F(Find, SizeDateAndTime) {
@@ -206,9 +210,9 @@ TEST_F(Find, SizeDateAndTime) {
 
 TEST_F(Find, PatternsAndPlaces) {
     make_file("DOCS/NOTE.TXT");
-    EXPECT_EQ(names(list("*.TXT", 0)), (std::vector<std::string>{"ALPHA.TXT", "BETA~1.TXT"}));
+    EXPECT_EQ(names(list("*.TXT", 0)), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT"}));
     EXPECT_EQ(names(list("?.*", 0)), (std::vector<std::string>{"A.B"}));
-    EXPECT_EQ(names(list("*", 0)), (std::vector<std::string>{"GAMMA~1"}));  // no extension
+    EXPECT_EQ(names(list("*", 0)), (std::vector<std::string>{"GAMMA"}));  // no extension
     EXPECT_EQ(names(list("D:\\DOCS\\*.*", dos_attr_directory)),
               (std::vector<std::string>{".", "..", "MEMO", "NOTE.TXT"}));
     EXPECT_EQ(names(list("d:docs/*.*", 0)), (std::vector<std::string>{"NOTE.TXT"}));
@@ -220,9 +224,31 @@ TEST_F(Find, PatternsAndPlaces) {
     EXPECT_NE(dos_find_next(&data), 0);
 }
 
+TEST_F(Find, ADirectoryStepPassesOverTheFiles) {
+    make_dir("ZDIR");
+    ASSERT_EQ(symlink("DOCS", host("LINKDIR").c_str()), 0);  // a link counts as what it leads to
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("*.*", dos_attr_directory, &data), 0);
+    EXPECT_STREQ(data.name, "A.B");
+    std::vector<std::string> seen;
+    while (dos_find_next_directory(&data) == 0) seen.push_back(data.name);
+    EXPECT_EQ(seen, (std::vector<std::string>{"DOCS", "LINKDIR", "ZDIR"}));
+    EXPECT_NE(dos_find_next(&data), 0);
+}
+
+TEST_F(Find, AnEntryGoneBeforeItsStepIsLeftOut) {
+    DosFindData data{};
+    ASSERT_EQ(dos_find_first("*.*", 0, &data), 0);
+    EXPECT_STREQ(data.name, "A.B");
+    ASSERT_EQ(unlink(host("ALPHA.TXT").c_str()), 0);
+    ASSERT_EQ(dos_find_next(&data), 0);
+    EXPECT_STREQ(data.name, "BETA.TXT");
+    EXPECT_EQ(data.size, 1);  // read at its step
+}
+
 TEST_F(Find, AnEmptyRootGivesNothing) {
-    TempDir empty;
-    dos_map_drive('E', empty.path.c_str());
+    ScratchDir empty;
+    dos_map_drive('E', empty.path().c_str());
     DosFindData data{};
     EXPECT_NE(dos_find_first("E:\\*.*", dos_attr_directory, &data), 0);
 }
@@ -239,7 +265,7 @@ TEST_F(Find, AFaultedStepCallsTheHandlerYetAnswersSuccess) {
         seen.push_back(data.name);
         errors_at_step.push_back(critical_errors);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA~1.TXT", "DOCS", "GAMMA~1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A.B", "ALPHA.TXT", "BETA.TXT", "DOCS", "GAMMA"}));
     EXPECT_EQ(errors_at_step, (std::vector<int>{0, 0, 1, 1, 1}));  // during the third step only
 
     // Past the last entry a faulted step still answers 0, with nothing in it.

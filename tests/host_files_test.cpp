@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/dos_files.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/drive_fixture.hpp"
 
 namespace {

@@ -68,13 +68,36 @@ const FieldCase field_cases[] = {
          Script{key_backspace, key_enter},
      "abcdf", 0, 1},
     {"InsFlipsTheCallersWord", "", 20, 0, 1, Script{key_insert, key_insert, key_insert, key_enter}, "", 0, 0},
-    {"DoubleByteLeadIgnoredTrailTypedKatakanaIgnored", "", 20, 0, 1,
-     typed("ア"_sj) + typed("ｱ"_sj) + Script{key_enter}, "A", 0, 1},
+    {"DoubleByteAndKatakanaTyped", "", 20, 0, 1, typed("ア"_sj) + typed("ｱ"_sj) + Script{key_enter},
+     "アｱ"_sj, 0, 1},
     {"LowByteRuleTypesCtrlF1AsSpaceAndShiftF1ScanAsT", "", 20, 0, 1,
      Script{ScriptKey(key_f(1), shift_ctrl), key_shift_f(1), key_end, key_enter}, " TO", 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputFieldCases, ::testing::ValuesIn(field_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A double-byte character is one unit; ソ's second byte is 0x5C, a backslash
+// when taken alone.
+const FieldCase double_byte_cases[] = {
+    {"TypedWholeTrailByteNoBackslash", "", 20, 0x4000, 1, typed("D:\\ソ\\"_sj) + Script{key_enter},
+     "D:\\ソ\\"_sj, 0, 1},
+    {"BackspaceRemovesBothBytes", "", 20, 0, 1, typed("aソ"_sj) + Script{key_backspace, key_enter}, "a", 0, 1},
+    {"LeftAndRightMoveOverBothBytes", "ソa"_sj, 20, 0, 1,
+     Script{key_left, key_left} + typed("x") + Script{key_right} + typed("y") + Script{key_enter}, "xソya"_sj, 0, 1},
+    {"DelOnTheLeadRemovesBoth", "aソb"_sj, 20, 0, 1, Script{key_left, key_left, key_delete, key_enter}, "ab", 0, 1},
+    {"RefusedWhenOneByteIsLeftTrailNotTyped", "abc", 4, 0, 1, typed("ソd"_sj) + Script{key_enter}, "abcd", 0, 1},
+    {"OverwriteReplacesTheCharactersItCovers", "abc", 20, 0, 0,
+     Script{key_left, key_left, key_left} + typed("ソ"_sj) + Script{key_enter}, "ソc"_sj, 0, 0},
+    {"OverwriteOfADoubleByteByASingleByte", "ソc"_sj, 20, 0, 0,
+     Script{key_left, key_left} + typed("x") + Script{key_enter}, "xc", 0, 0},
+    {"OverwriteOnTheLastByteOfAFullTextRefused", "abcd", 4, 0, 0,
+     Script{key_left} + typed("ソ"_sj) + Script{key_enter}, "abcd", 0, 0},
+    {"LeadWithoutTrailDroppedNextKeyTaken", "", 20, 0, 1, typed("\x83") + typed("1") + Script{key_enter}, "1", 0, 1},
+    {"LeadBeforeEnterDroppedEnterEnds", "ab", 20, 0, 1, typed("\x83") + Script{key_enter}, "ab", 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(DoubleByte, InputFieldCases, ::testing::ValuesIn(double_byte_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(InputDigits, StartsEmptyTakesDigitsOnlyAndKeepsThemOnUp) {

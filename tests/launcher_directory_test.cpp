@@ -1,5 +1,5 @@
 // The directory table: reading a directory (the pair, the two passes, the
-// limits, critical errors), the stamp and list-line texts, changing directory
+// limits, the search given back, critical errors), the stamp and list-line texts, changing directory
 // with the remembered name, and finding that name again.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "console/sjis_text.hpp"
@@ -67,7 +69,7 @@ TEST(FillEntry, MakesTheStampAndCopiesTheResult) {
     r.size = 123456;
     std::strcpy(r.name, "MEMO.TXT");
     file_table[7].marked = 1;
-    file_table[7].kind = 2;
+    file_table[7].kind = entry_parent;
     fill_entry(r, 7);
     const FileEntry& e = file_table[7];
     EXPECT_STREQ(e.stamp, "03/01/05 09:07");
@@ -88,17 +90,17 @@ TEST(FormatLine, EachKindIsThirtySixColumns) {
     std::strcpy(e.name, "MEMO.TXT");
     std::strcpy(e.stamp, "03/01/05 09:07");
     e.size = 1234;
-    e.kind = 0;
+    e.kind = entry_file;
     EXPECT_EQ(line_of(e), "MEMO    .TXT     1234 03/01/05 09:07");
-    e.kind = 1;
+    e.kind = entry_subdirectory;
     std::strcpy(e.name, "OLD.DIR");
     EXPECT_EQ(line_of(e), "OLD     .DIR    <DIR> 03/01/05 09:07");
-    e.kind = 2;
+    e.kind = entry_parent;
     EXPECT_EQ(line_of(e), std::string(" 親 ﾃﾞｨﾚｸﾄﾘ "_sj) + "    <DIR> 03/01/05 09:07");
-    e.kind = 3;
+    e.kind = entry_this_directory;
     EXPECT_EQ(line_of(e), std::string("このﾃﾞｨﾚｸﾄﾘ "_sj) + "    <DIR> 03/01/05 09:07");
-    for (int kind = 0; kind < 4; ++kind) {
-        e.kind = static_cast<std::int16_t>(kind);
+    for (EntryKind kind : {entry_file, entry_subdirectory, entry_parent, entry_this_directory}) {
+        e.kind = kind;
         EXPECT_EQ(line_of(e).size(), 36u) << kind;
     }
 }
@@ -158,7 +160,7 @@ TEST(ReadDirectory, ARootHasNoPairAndListsDirectoriesBeforeFiles) {
     std::uint16_t count = read_directory();
     ASSERT_EQ(count, 5);
     EXPECT_EQ(start_cursor, 0);
-    const char* names[] = {"ADIR~1", "ZDIR", "A-VERY~1.TEX", "A.TXT", "B~1.TXT"};
+    const char* names[] = {"ADIR", "ZDIR", "A-VERY~1.TEX", "A.TXT", "B.TXT"};
     const int kinds[] = {1, 1, 0, 0, 0};
     for (std::uint16_t i = 0; i < 5; ++i) {
         EXPECT_EQ(name_of(i), names[i]);
@@ -180,10 +182,16 @@ struct LimitCase {
     int directories;
     int files;
     std::uint16_t count;
-    const char* last;  // name of the last record
+    const char* last;      // name of the last record
+    char file_letter = 'F';  // files named F0000.TXT on, sorted after the directories
 };
 
 class ReadDirectoryLimits : public ::testing::TestWithParam<LimitCase> {};
+
+std::ptrdiff_t open_descriptors() {
+    std::filesystem::directory_iterator listing("/proc/self/fd");
+    return std::distance(begin(listing), end(listing));
+}
 
 TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
     const LimitCase& c = GetParam();
@@ -196,13 +204,15 @@ TEST_P(ReadDirectoryLimits, StopsAtTheLimitButTakesTheFirstFile) {
         d.make_dir(base + name);
     }
     for (int i = 0; i < c.files; ++i) {
-        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        std::snprintf(name, sizeof name, "%c%04d.TXT", c.file_letter, i);
         d.make_file(base + name);
     }
     LauncherDrive::start_in(c.where);
+    std::ptrdiff_t descriptors = open_descriptors();
     std::uint16_t count = read_directory();
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(name_of(static_cast<std::uint16_t>(count - 1)), c.last);
+    EXPECT_EQ(open_descriptors(), descriptors);  // a pass that stops early ends its search
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,7 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"D:\\", 1005, 3, 1001, "F0000.TXT"},
         LimitCase{"D:\\SUB", 0, 1005, 1000, "F0997.TXT"},
         LimitCase{"D:\\SUB", 500, 497, 999, "F0496.TXT"},
-        LimitCase{"D:\\SUB", 998, 0, 1000, "D0997"}));
+        LimitCase{"D:\\SUB", 998, 0, 1000, "D0997"},
+        // files before the directories in name order: the directories still
+        // all come in, then as many of the first files as there is room for
+        LimitCase{"D:\\SUB", 5, 1005, 1000, "A0992.TXT", 'A'},
+        LimitCase{"D:\\SUB", 1003, 1005, 1001, "A0000.TXT", 'A'}));
 
 struct FaultCase {
     int nth;             // the search step that meets a critical error
@@ -263,7 +277,7 @@ TEST(RefreshCwd, ReadsThePathAndTheDrive) {
     LauncherDrive::start_in("D:\\DOCS");
     EXPECT_STREQ(cwd_path, "D:\\DOCS");
     EXPECT_EQ(drive_index, 3);
-    dos_map_drive('J', d.dir.path.c_str());
+    dos_map_drive('J', d.dir.path().c_str());
     dos_select_drive(10);
     refresh_cwd();
     EXPECT_STREQ(cwd_path, "J:\\");
@@ -272,7 +286,7 @@ TEST(RefreshCwd, ReadsThePathAndTheDrive) {
 
 std::uint16_t index_named(const char* name) {
     for (std::uint16_t i = 0; i < entry_count; ++i)
-        if (file_table[i].kind == 1 && std::strcmp(file_table[i].name, name) == 0) return i;
+        if (file_table[i].kind == entry_subdirectory && std::strcmp(file_table[i].name, name) == 0) return i;
     return 0xFFFF;
 }
 
@@ -313,6 +327,32 @@ TEST(ChangeDir, UpAndDownThreeLevelsRemembersTheDirectoryLeft) {
         EXPECT_STREQ(cwd_path, paths[level]);
         EXPECT_EQ(remembered_dir[0], '\0');
         EXPECT_EQ(std::memcmp(remembered_dir, std::string(64, '\0').data(), 64), 0);
+    }
+}
+
+TEST(ChangeDir, ListedNamesOfTwinsLeadToTheirOwnDirectories) {
+    LauncherDrive d;
+    d.make_dir("Docs");  // first in byte order: listed DOCS
+    d.make_dir("docs");  // listed DOCS~1
+    d.make_dir("Docs/IN_UPPER");
+    d.make_dir("docs/in_lower");
+    struct Case {
+        const char* listed;
+        const char* path;
+        const char* inside;
+    } cases[] = {{"DOCS", "D:\\Docs", "IN_UPPER"}, {"DOCS~1", "D:\\docs", "IN_LOWER"}};
+    for (const Case& c : cases) {
+        LauncherDrive::start_in("D:\\");
+        entry_count = read_directory();
+        std::uint16_t i = index_named(c.listed);
+        ASSERT_NE(i, 0xFFFF) << c.listed;
+        change_dir(i);
+        EXPECT_STREQ(cwd_path, c.path);
+        entry_count = read_directory();
+        EXPECT_NE(index_named(c.inside), 0xFFFF) << c.listed;
+        ASSERT_EQ(+file_table[1].kind, entry_parent);
+        change_dir(1);  // up: the directory left is found again under its listed name
+        EXPECT_STREQ(remembered_dir, c.listed);
     }
 }
 
@@ -393,11 +433,11 @@ TEST(LocateRemembered, FindsTheDirectoryOnItsPage) {
     std::memset(file_table, 0, sizeof file_table);
     entry_count = 80;
     for (std::uint16_t i = 0; i < 80; ++i) {
-        file_table[i].kind = 1;
+        file_table[i].kind = entry_subdirectory;
         std::snprintf(file_table[i].name, sizeof file_table[i].name, "D%02u", i);
     }
     std::strcpy(file_table[50].name, "FILE");
-    file_table[50].kind = 0;
+    file_table[50].kind = entry_file;
 
     struct Case {
         const char* remembered;

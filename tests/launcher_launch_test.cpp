@@ -244,6 +244,104 @@ TEST(Launch, TheLimitCountsTheHostNamesPassed) {
     expect_refused_launch(d, names);
 }
 
+TEST(Launch, TheLimitCountsTheNamesInTheirCp932Form) {
+    // 日本語の文書Ｎ号.TXT: 21 bytes in CP932 with its blank, 29 in UTF-8.
+    auto name = [](int n) {
+        static const char* const digits[] = {"１", "２", "３", "４", "５", "６"};
+        return std::string("日本語の文書") + digits[n] + "号.TXT";
+    };
+    for (int count : {5, 6}) {
+        LauncherDrive d;
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) names.push_back(name(i));
+        make_files(d, names);
+        LauncherDrive::start_in("D:\\");
+        install_child();
+        sim::push_key(key_down);
+        for (int i = 0; i < count; ++i) sim::push_key(key_space);
+        push_print();
+        run_selector();
+        // Five: 1 + 11 + 5 x 21 = 117 (145 in UTF-8); six: 138.
+        EXPECT_EQ(sim::child_runs().size(), count == 5 ? 1u : 0u) << count;
+        EXPECT_EQ(dos_exec_report.tail_length, count == 5 ? 117u : 138u);
+    }
+}
+
+// Why a run failed, on the row below the failure box, and gone with the box.
+struct CauseCase {
+    const char* name;
+    int files;            // LONGNMnn.TXT files marked (0: the one under the cursor)
+    ExecOutcome refusal;  // with no child
+    int child_result;     // with a child: exit status, or minus a signal
+    bool child;
+    const char* cause;    // "" for a run that went well
+};
+
+class LaunchCause : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(LaunchCause, TheRowBelowTheBoxSaysWhy) {
+    const CauseCase& c = GetParam();
+    LauncherDrive d;
+    std::vector<std::string> names{"A.TXT"};
+    for (int i = 0; i < c.files; ++i) names.push_back("LONGNM" + std::to_string(10 + i) + ".TXT");
+    make_files(d, names);
+    // Up to the box, then (when `answer_box`) the key that ends it.
+    auto print = [&c](bool answer_box) {
+        LauncherDrive::start_in("D:\\");
+        if (c.child) {
+            int result = c.child_result;
+            sim::set_child([result](const std::vector<std::string>&) { return result; });
+        } else {
+            sim::set_no_child(c.refusal);
+        }
+        if (c.files > 0) sim::push_key(key_down);
+        for (int i = 0; i < c.files; ++i) sim::push_key(key_space);
+        sim::push_key(key_f(6));
+        sim::push_key(key_enter);
+        sim::push_pause();
+        if (c.child && c.files == 0) {  // a child that starts
+            sim::push_key(key_word_for_char('a'));  // the key after the child
+            sim::push_pause();
+        }
+        if (answer_box) {
+            sim::push_key(key_word_for_char('b'));
+            sim::push_pause();
+        }
+        EXPECT_TRUE(sim::run([] { file_selector(); }));
+    };
+    print(false);
+    const std::string cause = c.cause;
+    EXPECT_EQ(sim::text_at(24, 11, 32), cause.empty() ? "┃       終了しました。       ┃"_sj : "┃    実行に失敗しました。    ┃"_sj);
+    if (!cause.empty()) {
+        EXPECT_EQ(sim::text_at(16, 14, 48), cause + std::string(48 - cause.size(), ' '));
+        EXPECT_EQ(sim::cell(16, 14).colour, 3);
+    }
+    if (cause.empty()) {
+        EXPECT_EQ(sim::row(14).find("QXW.EXE"), std::string::npos);
+    }
+
+    // The key on the box takes the cause away with it.
+    sim::reset();
+    print(true);
+    EXPECT_EQ(sim::text_at(24, 11, 32).find("┃"_sj), std::string::npos);
+    if (!cause.empty()) {
+        EXPECT_EQ(sim::row(14).find(cause), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchCause,
+    ::testing::Values(
+        CauseCase{"NotFound", 0, ExecOutcome::not_found, 0, false, "QXW.EXEがこのディレクトリにもPATHにもありません"_sj},
+        CauseCase{"NotExecutable", 0, ExecOutcome::not_executable, 0, false, "QXW.EXEはありますが実行できません"_sj},
+        CauseCase{"NotStarted", 0, ExecOutcome::not_started, 0, false, "QXW.EXEを起動できませんでした"_sj},
+        // 1 + 11 (the option argument) + 15 x 13.
+        CauseCase{"TailTooLong", 15, ExecOutcome::not_found, 0, true, "コマンド行が207文字で125文字を超えます"_sj},
+        CauseCase{"ExitStatus", 0, ExecOutcome::not_found, 3, true, "QXW.EXEが終了コード3で終わりました"_sj},
+        CauseCase{"Signal", 0, ExecOutcome::not_found, -15, true, "QXW.EXEがシグナル15で止まりました"_sj},
+        CauseCase{"Success", 0, ExecOutcome::not_found, 0, true, ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Launch, TheConfirmationBoxAsksFirst) {
     LauncherDrive d;
     make_files(d, {"A.TXT"});

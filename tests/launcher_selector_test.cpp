@@ -251,9 +251,9 @@ TEST(FileSelector, MarksAreGoneAfterEnteringAnotherDirectory) {
 
 TEST(FileSelector, LeavingGoesBackToTheStartUpDriveAndDirectory) {
     LauncherDrive d;
-    TempDir other;
+    ScratchDir other;
     write_host_file(other.file("E.TXT"), "e");
-    dos_map_drive('E', other.path.c_str());
+    dos_map_drive('E', other.path().c_str());
     d.make_dir("SUB");
     d.make_dir("SUB/DEEP");
     LauncherDrive::start_in("D:\\SUB");
@@ -286,9 +286,9 @@ TEST(FileSelector, ChoosingADriveThenEscChangesNothing) {
 TEST(FileSelector, ChoosingAnotherDriveListsIt) {
     LauncherDrive d;
     make_files(d, 3);
-    TempDir other;
+    ScratchDir other;
     write_host_file(other.file("ONLY.TXT"), "e");
-    dos_map_drive('E', other.path.c_str());
+    dos_map_drive('E', other.path().c_str());
     LauncherDrive::start_in("D:\\");
     run_selector({down, space, {key_f(1)}, right, enter});
     EXPECT_EQ(sim::row(23), std::string(80, ' '));

@@ -10,9 +10,11 @@
 
 #include "app/lifecycle.hpp"
 #include "app/option_block.hpp"
+#include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
+#include "tests/support/backslash_trail.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/sim_test.hpp"
 
@@ -39,7 +41,7 @@ std::string sample_settings() {
 
 class Lifecycle : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     std::string settings = dir.file("QXSET.ENV");
 
     void SetUp() override { sim::reset(); }
@@ -53,7 +55,7 @@ protected:
         ASSERT_TRUE(run_program(dos_path_of(dir.file("QXSET.EXE"))));
     }
     bool leftovers() const {
-        for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             if (e.path().filename() != "QXSET.ENV") return true;
         return false;
     }
@@ -72,6 +74,19 @@ TEST(MakeRunPath, CutsAfterTheLastBackslashAndPrintsTheTrace) {
         make_run_path(c.program);
         EXPECT_STREQ(run_path, c.expected);
         EXPECT_EQ(sim::output(), std::string("run_path = ") + c.expected + "\n");
+    }
+}
+
+// A backslash that is the second byte of a double-byte character divides
+// nothing: in a directory's name and in the executable's own.
+TEST(MakeRunPath, ACharacterEndingInByte5CIsNoBackslash) {
+    for (const char* character : backslash_trail_chars) {
+        std::string cp932;
+        ASSERT_TRUE(cp932_form(character, &cp932)) << character;
+        ASSERT_EQ(cp932[1], '\\') << character;
+        sim::reset();
+        make_run_path(("C:\\" + cp932 + "\\" + cp932).c_str());
+        EXPECT_EQ(std::string(run_path), "C:\\" + cp932 + "\\QXSET.ENV") << character;
     }
 }
 
@@ -111,6 +126,49 @@ TEST_F(Lifecycle, ShortAndLongFilesAreTakenAsFarAsTheyGo) {
     EXPECT_EQ(read_host_file(settings), full);
 }
 
+// A file that was not taken whole is kept as QXSET.ENV.bad when F10 writes
+// the new one (an older .bad goes); a whole one leaves no .bad.
+TEST_F(Lifecycle, AFileNotTakenWholeIsKeptBesideTheNewOne) {
+    std::string full = sample_settings();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"empty", "", true},
+        {"short", full.substr(0, 1000), true},
+        {"one byte short", full.substr(0, 2531), true},
+        {"long", full + "x", true},
+        {"whole", full, false},
+    };
+    std::string bad = settings + ".bad";
+    for (const Case& c : cases) {
+        write_host_file(bad, "an older one");
+        write_host_file(settings, c.bytes);
+        run_to_f10();
+        EXPECT_EQ(read_host_file(settings).size(), 2532u) << c.name;
+        EXPECT_EQ(read_host_file(bad), c.kept ? c.bytes : "an older one") << c.name;
+        EXPECT_EQ(sim::output().find(write_error), std::string::npos) << c.name;
+        sim::reset();
+    }
+    // Taken whole on the next run: the .bad stays as it is.
+    write_host_file(settings, full.substr(0, 1000));
+    run_to_f10();
+    sim::reset();
+    run_to_f10();
+    EXPECT_EQ(read_host_file(bad), full.substr(0, 1000));
+}
+
+// When the old file cannot be kept, it is not replaced either.
+TEST_F(Lifecycle, AFileThatCannotBeKeptIsNotReplaced) {
+    ASSERT_EQ(mkdir((settings + ".bad").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((settings + ".bad/x").c_str(), 0755), 0);  // a directory not empty: no rename over it
+    write_host_file(settings, "cut");
+    run_to_f10();
+    EXPECT_EQ(read_host_file(settings), "cut");
+    EXPECT_NE(sim::output().find(write_error), std::string::npos);
+}
+
 TEST_F(Lifecycle, AReadOnlyFileIsLeftAloneWithTheMessageAfterTheRestore) {
     write_host_file(settings, "old contents");
     chmod(settings.c_str(), 0444);
@@ -144,7 +202,7 @@ TEST_F(Lifecycle, ADirectoryOfThatNameCountsAsMissing) {
 TEST_F(Lifecycle, TheSettingsFileLivesNextToTheExecutableOnItsDrive) {
     std::filesystem::create_directory(dir.file("TOOLS"));
     write_host_file(dir.file("TOOLS/QXSET.ENV"), sample_settings());
-    dos_map_drive('D', dir.path.c_str());
+    dos_map_drive('D', dir.path().c_str());
     sim::push_key(key_f(10));
     ASSERT_TRUE(run_program("D:\\TOOLS\\QXSET.EXE"));
     EXPECT_STREQ(run_path, "D:\\TOOLS\\QXSET.ENV");

@@ -14,7 +14,7 @@ namespace {
 
 // Starts the program and stops it when the key script runs dry.
 void start_with(std::initializer_list<std::uint16_t> keys) {
-    static TempDir dir;
+    static ScratchDir dir;
     sim::reset();
     sim::push_keys(keys);
     ASSERT_FALSE(run_program(dos_path_of(dir.file("QXSET.EXE"))));
@@ -83,7 +83,7 @@ TEST(MainScreen, KeysWithoutMeaningChangeNothing) {
 }
 
 TEST(MainScreen, AFunctionKeyAfterAShiftedKeyStillActs) {
-    TempDir dir;
+    ScratchDir dir;
     sim::reset();
     sim::push_key(key_right, shift_left);
     sim::push_key(key_f(10));
@@ -101,7 +101,7 @@ class Navigation : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(Navigation, MovesWrapInsideThePageAndLeaveOneHighlight) {
     const MoveCase& c = GetParam();
-    TempDir dir;
+    ScratchDir dir;
     sim::reset();
     sim::push_key(key_f(c.page_key));
     for (std::uint16_t k : c.keys) sim::push_key(k);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{5, {key_down, key_down, key_down, key_down}, 22, 12, 108}));
 
 TEST(MainScreen, F10EndsTheRunWithTheShutDownSequence) {
-    TempDir dir;
+    ScratchDir dir;
     sim::reset();
     sim::push_keys({key_f(10)});
     EXPECT_TRUE(run_program(dos_path_of(dir.file("QXSET.EXE"))));

@@ -64,6 +64,11 @@ const EntryCase entry_cases[] = {
     {"SlantSixtyOneRejected", 17, 30, typed("61") + Script{key_enter}, 30, 0},
     {"SlantTwoFortyOneRejected", 17, 30, typed("241") + Script{key_enter}, 30, 0},
     {"SlantTwoNinetyNineRejected", 17, 30, typed("299") + Script{key_enter}, 30, 0},
+    {"SlantSixtyStored", 17, 30, typed("60") + Script{key_enter}, 60, 0},
+    {"SlantHundredNineteenRejected", 17, 30, typed("119") + Script{key_enter}, 30, 0},
+    {"SlantTwoFortyStored", 17, 30, typed("240") + Script{key_enter}, 240, 0},
+    {"SlantThreeHundredStored", 17, 30, typed("300") + Script{key_enter}, 300, 0},
+    {"SlantThreeSixtyOneRejected", 17, 30, typed("361") + Script{key_enter}, 30, 0},
     // Field 21 is stored whatever ended the entry.
     {"BeepLengthStoredOnDown", 21, 7, typed("12") + Script{key_down}, 12, 31},
     {"BeepLengthEmptyStoredOnUp", 21, 7, typed("5") + Script{key_backspace, key_up}, 0, 30},

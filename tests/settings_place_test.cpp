@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ void make_far(const std::string& base, const std::vector<std::string>& parts) {
 
 class SettingsPlace : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     std::string config = dir.file("config");
     std::string cwd_before = std::filesystem::current_path();
 
@@ -70,18 +71,21 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
         settings_place_reset();
         dos_reset_drives();
-        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add);
     }
     // Chooses the place for the executable and runs the program to F10 with
     // the argument 0 chosen; the program path, or "" when there is no place.
-    std::string run_as(const std::string& executable, const char* install_bindir = "") {
+    // `meanwhile` runs after the choice, before the program starts.
+    std::string run_as(const std::string& executable, const char* install_bindir = "",
+                       const std::function<void()>& meanwhile = {}) {
         char program[512];
         std::string problem;
         if (!settings_place_choose(executable.c_str(), install_bindir, program, sizeof program, &problem)) {
             ADD_FAILURE() << problem;
             return "";
         }
+        if (meanwhile) meanwhile();
         sim::reset();
         sim::push_key(key_f(10));
         EXPECT_TRUE(run_program(program));
@@ -103,14 +107,14 @@ TEST_F(SettingsPlace, BesideTheExecutableWhateverItsPath) {
         {"an odd executable name", {"app2"}, "q\\x\x01"},
     };
     for (const Case& c : cases) {
-        std::string directory = dir.path;
+        std::string directory = dir.path();
         for (const std::string& part : c.parts) directory += "/" + part;
         std::string executable = directory + "/" + c.executable;
         if (!*c.executable) executable += std::string(522 - executable.size(), 'g');
         if (c.name == std::string("522 bytes")) {
             ASSERT_EQ(executable.size(), 522u);
         }
-        make_far(dir.path, c.parts);
+        make_far(dir.path(), c.parts);
         std::string program = run_as(executable);
         EXPECT_EQ(read_far(directory, "QXSET.ENV").size(), 2532u) << c.name << ": " << program;
         std::string parent = directory.substr(0, directory.rfind('/'));
@@ -156,6 +160,41 @@ TEST_F(SettingsPlace, ADirectoryNotTheUsersOwnSendsTheSettingsToThePerUserPlace)
         std::string expected = dos_path_of(config + "/qxset/QXSET.ENV");
         EXPECT_STREQ(run_path, expected.c_str()) << c.name;
         chmod(bin.c_str(), 0755);
+    }
+}
+
+// The directory decided on is the one written, though it was renamed after
+// the choice and another directory (or a link to one) put at its path.
+TEST_F(SettingsPlace, F10WritesIntoTheDirectoryChosenThoughAnotherNowLiesAtItsPath) {
+    struct Case {
+        const char* name;
+        std::string place;       // the settings directory chosen
+        std::string executable;
+        bool install_dir;        // the executable's directory is the install directory
+        bool link;               // a link to another directory is put at the place's path
+    } cases[] = {
+        {"beside, a directory", dir.file("app"), dir.file("app/qxset"), false, false},
+        {"beside, a link", dir.file("app2"), dir.file("app2/qxset"), false, true},
+        {"per-user", config + "/qxset", dir.file("bin/qxset"), true, false},
+    };
+    ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        ASSERT_EQ(mkdir(c.place.c_str(), 0700), 0) << c.name;
+        std::string moved = c.place + ".moved";
+        run_as(c.executable, c.install_dir ? dir.file("bin").c_str() : "", [&] {
+            ASSERT_EQ(rename(c.place.c_str(), moved.c_str()), 0);
+            if (c.link) {
+                ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), c.place.c_str()), 0);
+            } else {
+                ASSERT_EQ(mkdir(c.place.c_str(), 0755), 0);
+            }
+        });
+        EXPECT_EQ(read_far(moved, "QXSET.ENV").size(), 2532u) << c.name;
+        EXPECT_FALSE(exists(c.place + "/QXSET.ENV")) << c.name;
+        EXPECT_FALSE(exists(dir.file("elsewhere/QXSET.ENV"))) << c.name;
+        EXPECT_EQ(sim::output().find(write_error), std::string::npos) << c.name;
     }
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     RenderReport report;
     FontSet fonts;
-    bool ok = render_document({&text}, options, 1, std::time(nullptr), out, RenderProgress{}, fonts, report, error);
+    bool ok = render_document({&text}, check_options(options), 1, std::time(nullptr), out, RenderProgress{}, fonts, report, error);
     fonts_close(fonts);
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());

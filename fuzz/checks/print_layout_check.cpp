@@ -16,10 +16,11 @@
 namespace {
 
 std::string check_pages(const SourceText& text, const OptionBlock& options) {
-    const OptionBlock rules = clamp_to_form(options);
+    const CheckedOptions checked = check_options(options);
+    const OptionBlock& rules = checked.record();
     const std::size_t size = text.bytes.size();
     std::vector<PageMark> marks;
-    paginate(text, options, marks);
+    paginate(text, checked, marks);
     if (marks.empty()) return "paginate gave no page";
     if (marks.size() > size / 2 + 1) return "more pages than the file's size allows";
     PageMark at = marks[0];
@@ -32,7 +33,7 @@ std::string check_pages(const SourceText& text, const OptionBlock& options) {
             return "the page after a page does not start at the next mark";
         LogicalPage page;
         PageMark next;
-        typeset_page(text, options, mark, page, next);
+        typeset_page(text, checked, mark, page, next);
         at = next;
         if (page.columns.size() != std::max<unsigned>(rules.columns, 1)) return "wrong number of columns";
         std::size_t lines = 0;
@@ -56,7 +57,7 @@ std::string check_pages(const SourceText& text, const OptionBlock& options) {
             }
         }
         if (lines == 0 && marks.size() > 1) return "an empty page in a document of several";
-        expand_headings(options, text, static_cast<std::uint32_t>(p + 1), 0, page);
+        expand_headings(checked, text, static_cast<std::uint32_t>(p + 1), 0, page);
         for (const std::u32string& heading : page.headings)
             if (heading.size() > 40 * (text.name.size() + 12)) return "a heading longer than its text allows";
     }
@@ -64,14 +65,14 @@ std::string check_pages(const SourceText& text, const OptionBlock& options) {
         // Only what sets no line may follow the last page (form feeds).
         LogicalPage rest;
         PageMark end;
-        typeset_page(text, options, at, rest, end);
+        typeset_page(text, checked, at, rest, end);
         for (const auto& column : rest.columns)
             if (!column.empty()) return "text after the last page";
         if (end.offset != size) return "the pages do not reach the end of the file";
     }
 
     PrintOrder order;
-    order_pages(marks.size(), options, options.copies, order);
+    order_pages(marks.size(), checked, options.copies, order);
     if (order.second_pass > order.faces.size()) return "second pass past the faces";
     if (order.faces.size() > 16 * (marks.size() + 1)) return "more faces than copies of the pages";
     for (const SheetFace& face : order.faces)

@@ -27,7 +27,7 @@
 #include "platform/dos_dirs.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tools/sample_exe_image.hpp"
 
@@ -224,6 +224,10 @@ std::string check_program(const std::uint8_t* data, std::size_t size) {
     char saved_cwd[PATH_MAX];
     if (!getcwd(saved_cwd, sizeof saved_cwd)) return "getcwd failed";
     if (chdir(s.root.c_str()) != 0) return "chdir failed";
+    // F1, F2 and F6 look along PATH: only the run's own directory is on it.
+    const char* user_path = std::getenv("PATH");
+    std::string saved_path = user_path ? user_path : "";
+    setenv("PATH", s.root.c_str(), 1);
     dos_reset_drives();
     fault_clear();
     write_guard_clear();
@@ -250,6 +254,7 @@ std::string check_program(const std::uint8_t* data, std::size_t size) {
     for (int handle = 0; handle < 64; ++handle) dos_close(handle);
     write_guard_confine("");
     dos_set_critical_error_handler(nullptr);
+    setenv("PATH", saved_path.c_str(), 1);
     if (chdir(saved_cwd) != 0) return "chdir back failed";
     dos_reset_drives();
 

@@ -1,6 +1,8 @@
 // The real program: the host terminal and file system under the system.
 // Argument 0 reaches the system in DOS form and leads it to the settings file:
-// beside the executable, or in the per-user place (settings_place.hpp).
+// beside the executable, or in the per-user place (settings_place.hpp). The
+// command line holds nothing but --help or --version, settled before the
+// screen is touched.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@
 #ifndef QXSET_INSTALL_BINDIR
 #define QXSET_INSTALL_BINDIR ""
 #endif
+#ifndef QXSET_VERSION
+#define QXSET_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -28,9 +33,53 @@ bool is_running_executable(const char* path) {
            named.st_ino == running.st_ino;
 }
 
+const char usage_text[] =
+    "Usage: qxset [--help | --version]\n"
+    "\n"
+    "A full-screen customisation utility for the text printing program QXW.EXE:\n"
+    "it shows QXW.EXE's option block on three form pages, keeps five presets,\n"
+    "reads the block out of a QXW.EXE (F1) and writes it back (F2), and runs\n"
+    "QXW.EXE on the files marked in a file selector (F6). It needs a terminal of\n"
+    "80 x 25 or more; the screen is Japanese.\n"
+    "\n"
+    "Environment:\n"
+    "  QXSET_DRIVES     DOS drives A: to J: mapped to host directories, for example\n"
+    "                   'D=/mnt/usb;E=/srv/dos' (C: is the host's root)\n"
+    "  XDG_CONFIG_HOME  where an installed copy keeps its settings (~/.config)\n"
+    "  LANG, LC_ALL     the locale the screen is shown in (UTF-8, EUC-JP, Shift-JIS)\n"
+    "\n"
+    "Settings: QXSET.ENV beside the executable where that directory is yours to\n"
+    "write, else $XDG_CONFIG_HOME/qxset/QXSET.ENV; saved on F10.\n"
+    "\n"
+    "Manual: man qxset (in Japanese: man -L ja qxset).\n";
+
+// --help and --version answer on standard output and end the run (true, with
+// `status` 0); anything else on the command line is a usage error (status 2).
+bool settle_command_line(int argc, char** argv, int* status) {
+    if (argc <= 1) return false;
+    std::string option = argv[1];
+    if (argc == 2 && option == "--help") {
+        std::fputs(usage_text, stdout);
+        *status = 0;
+    } else if (argc == 2 && option == "--version") {
+        std::printf("qxset %s\n", QXSET_VERSION);
+        *status = 0;
+    } else {
+        // The first argument that is not a lone --help or --version.
+        bool known = option == "--help" || option == "--version";
+        std::string wrong = known ? argv[2] : option;
+        std::fprintf(stderr, "qxset: %s '%s'\nUsage: qxset [--help | --version]\n",
+                     wrong.starts_with('-') ? "unknown option" : "unexpected argument", wrong.c_str());
+        *status = 2;
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int command_line_status = 0;
+    if (settle_command_line(argc, argv, &command_line_status)) return command_line_status;
     static char host_path[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", host_path, sizeof host_path);
     bool place_known = length > 0 && length < static_cast<ssize_t>(sizeof host_path);

@@ -21,6 +21,7 @@ struct Machine {
     std::string output;
     std::vector<std::pair<int, int>> shapes;
     sim::Child child;
+    ExecOutcome refusal = ExecOutcome::not_found;  // dos_exec's answer without a child
     std::vector<sim::ChildRun> runs;
     long empty_polls = 0;
     long busy_calls = 0;
@@ -47,6 +48,7 @@ void reset() {
     m.output.clear();
     m.shapes.clear();
     m.child = nullptr;
+    m.refusal = ExecOutcome::not_found;
     m.runs.clear();
     m.empty_polls = 0;
     m.busy_calls = 0;
@@ -89,7 +91,14 @@ bool run(const std::function<void()>& body) {
 void terminate_at_busy(long nth) { machine().terminate_at = nth > 0 ? machine().busy_calls + nth : 0; }
 long busy_calls() { return machine().busy_calls; }
 
-void set_child(Child c) { machine().child = std::move(c); }
+void set_child(Child c) {
+    machine().child = std::move(c);
+    machine().refusal = ExecOutcome::not_found;
+}
+void set_no_child(ExecOutcome why) {
+    machine().child = nullptr;
+    machine().refusal = why;
+}
 const std::vector<ChildRun>& child_runs() { return machine().runs; }
 
 }  // namespace sim
@@ -148,13 +157,24 @@ void bios_set_cursor_shape(int start_line, int end_line) {
 int dos_exec(const char* program, char* const argv[]) {
     (void)program;
     Machine& m = machine();
-    if (!m.child) return -1;
+    dos_exec_report = ExecReport{ExecOutcome::not_started, 0, 0, 0};
     // As on the host: the child is given the host names of the files.
     HostArguments host;
     host_arguments(argv, &host);
-    if (dos_command_tail_length(host.argv.data()) > 125) return -1;
+    dos_exec_report.tail_length = host.tail_length;
+    if (host.tail_length > dos_command_tail_limit) {
+        dos_exec_report.outcome = ExecOutcome::tail_too_long;
+        return -1;
+    }
+    if (!m.child) {
+        dos_exec_report.outcome = m.refusal;
+        return -1;
+    }
     std::vector<std::string> args = host.texts;
     m.runs.push_back({args});
-    m.child(args);
+    int status = m.child(args);
+    dos_exec_report.outcome = ExecOutcome::ran;
+    if (status >= 0) dos_exec_report.exit_code = status & 0xFF;
+    else dos_exec_report.signal = -status;
     return 0;
 }

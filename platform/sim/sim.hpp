@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_programs.hpp"
 #include "platform/key_words.hpp"
 #include "platform/screen_model.hpp"
 
@@ -51,9 +52,12 @@ long busy_calls();
 // Runs `body` until it returns or the key script runs dry; true when it ran dry.
 bool run(const std::function<void()>& body);
 
-// The child run by dos_exec; none set means "not found".
+// The child run by dos_exec; none set means "not found". Its result is the
+// exit status (0-255), or minus the number of the signal that ended it.
 using Child = std::function<int(const std::vector<std::string>& argv)>;
 void set_child(Child child);
+// No child: dos_exec refuses as `why` says (not found, not executable, ...).
+void set_no_child(ExecOutcome why);
 struct ChildRun { std::vector<std::string> argv; };
 const std::vector<ChildRun>& child_runs();
 

@@ -51,5 +51,5 @@ unsigned cluster_cells(const DecodeTables& t, const char32_t* cps, std::size_t c
         return 2;
     for (std::size_t i = 1; i < count; ++i)
         if (cps[i] == 0xFE0F) return 2;
-    return cps[0] < 0x80 ? 1 : base & info_cells;
+    return cps[0] < 0x80 ? 1 : info_cells(base);
 }

@@ -39,16 +39,6 @@ inline ClusterState cluster_start(CharInfo info) {
     return s;
 }
 
-// False when a character of `next` cannot continue a cluster whose first
-// character is of `first`, whatever came between: the quick test for the
-// common case, a character that is a cluster of its own.
-[[gnu::always_inline]] inline bool may_continue(CharInfo first, CharInfo next) {
-    constexpr unsigned joining = 1u << break_extend | 1u << break_zwj | 1u << break_spacing_mark | 1u << break_l |
-                                 1u << break_v | 1u << break_t | 1u << break_lv | 1u << break_lvt |
-                                 1u << break_regional;
-    return ((joining >> break_class(next)) & 1) != 0 || break_class(first) == break_prepend;
-}
-
 // True when a character of `info` belongs to the cluster read so far (no
 // boundary before it); the state then takes it in.
 inline bool continues_cluster(ClusterState& s, CharInfo info) {

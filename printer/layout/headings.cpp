@@ -70,9 +70,9 @@ void append_time(std::u32string& out, std::time_t when) {
 
 }  // namespace
 
-void expand_headings(const OptionBlock& raw, const SourceText& text, std::uint32_t page_number, std::time_t now,
-                     LogicalPage& page) {
-    const OptionBlock options = clamp_to_form(raw);
+void expand_headings(const CheckedOptions& checked, const SourceText& text, std::uint32_t page_number,
+                     std::time_t now, LogicalPage& page) {
+    const OptionBlock& options = checked.record();
     const char separator = options.date_separator == 1 ? '-' : '/';
     page.page_number = page_number;
     page.source = &text;

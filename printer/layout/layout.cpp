@@ -14,7 +14,7 @@
 namespace {
 
 constexpr char32_t delimiter_mark = 0x2193;
-constexpr unsigned max_cells = 500;  // chars_per_line at most, after clamping
+constexpr unsigned max_cells = 500;  // chars_per_line at most, in a checked record
 // The most characters a kinsoku break takes down from a full line; where the
 // rules would take more, the line breaks where it is full.
 constexpr std::uint32_t kinsoku_reach = 8;
@@ -33,8 +33,8 @@ struct Rules {
     bool delimiter;
 };
 
-Rules rules_of(const OptionBlock& raw) {
-    OptionBlock o = clamp_to_form(raw);
+Rules rules_of(const CheckedOptions& options) {
+    const OptionBlock& o = options.record();
     Rules r;
     r.chars_per_line = o.chars_per_line;
     r.lines_per_column = o.lines_per_page;
@@ -76,10 +76,9 @@ struct Slot {
     char32_t cp;          // its cluster's base
 };
 
-// A cluster of several code points read from the text, after NFC.
+// A cluster read from the text the slow way, after NFC.
 struct Cluster {
     std::size_t length = 0;     // bytes it takes
-    DecodedChar after;          // the character after it
     char32_t cp = 0;            // its base
     std::uint8_t cells = 0;
     bool empty = false;         // only default-ignorable characters: no cell, no glyph
@@ -89,7 +88,7 @@ struct Cluster {
 
 class PageSetter {
 public:
-    PageSetter(const SourceText& text, const OptionBlock& options)
+    PageSetter(const SourceText& text, const CheckedOptions& options)
         : rules_(rules_of(options)),
           tables_(decode_tables()),
           bytes_(text.bytes.data()),
@@ -157,26 +156,23 @@ private:
         return utf8 ? decode_utf8(tables_, bytes_, size_, offset) : decode_cp932(tables_, bytes_, size_, offset);
     }
 
-    // Whether `first` at `offset` (of `info`) and `next` after it are one
-    // cluster; if so reads the rest of it, up to the character after it
-    // (decoded into cluster_.after), brings it to NFC and leaves it in
-    // cluster_.
-    [[gnu::noinline]] bool read_long_cluster(std::size_t offset, DecodedChar first, CharInfo info, DecodedChar next) {
-        ClusterState state = cluster_start(info);
-        if (!continues_cluster(state, char_info(tables_, next.cp))) return false;
+    // Reads the cluster that starts at `offset` (UTF-8 text), brings it to
+    // NFC and leaves it in cluster_.
+    [[gnu::noinline]] void read_cluster_at(std::size_t offset) {
         Cluster& k = cluster_;
+        DecodedChar next = decode_utf8(tables_, bytes_, size_, offset);
         char32_t cps[cluster_capacity];
         std::size_t count = 0;
-        cps[count++] = first.cp;
-        std::size_t at = offset + first.length;
-        do {
-            if (count < cluster_capacity) cps[count++] = next.cp;
+        cps[count++] = next.cp;
+        ClusterState state = cluster_start(next.info);
+        std::size_t at = offset;
+        for (;;) {
             at += next.length;
             next = decode_utf8(tables_, bytes_, size_, at);
-        } while ((next.kind == char_text || next.kind == char_rule) &&
-                 continues_cluster(state, char_info(tables_, next.cp)));
+            if ((next.kind != char_text && next.kind != char_rule) || !continues_cluster(state, next.info)) break;
+            if (count < cluster_capacity) cps[count++] = next.cp;
+        }
         k.length = at - offset;
-        k.after = next;
         count = compose_cluster(cps, count);
         // Default-ignorable characters before the first that shows (a zero
         // width joiner at the start of a line) are not drawn.
@@ -189,7 +185,16 @@ private:
             k.cells = static_cast<std::uint8_t>(cluster_cells(tables_, cps + base, count - base));
             for (std::size_t i = base + 1; i < count; ++i) k.extra[k.extra_count++] = cps[i];
         }
-        return true;
+    }
+
+    // Whether the character at `offset` belongs to the cluster of the glyph
+    // set before it, at `previous` (a mark after its letter); if so that
+    // whole cluster is in cluster_.
+    bool joins_previous(std::size_t previous, std::size_t offset) {
+        DecodedChar c = decode_utf8(tables_, bytes_, size_, previous);
+        if (c.kind != char_text && c.kind != char_rule) return false;
+        read_cluster_at(previous);
+        return cluster_.length > offset - previous;
     }
 
     static void put(GridLine* line, char32_t cp, unsigned cells, GlyphKind kind) {
@@ -234,9 +239,7 @@ private:
         const unsigned width = rules_.chars_per_line;
         LineResult r;
         std::uint32_t cells = 0, count = 0;
-        // The character at `offset`; after a cluster, the one decoded to see
-        // that the cluster ended.
-        DecodedChar c = decode<utf8>(offset);
+        DecodedChar c = decode<utf8>(offset);  // the character at `offset`
         for (;;) {
             if (c.kind == char_end) {
                 r.end = end_text;
@@ -269,35 +272,38 @@ private:
                 }
                 break;
             }
-            // Something to set: how many cells, and does it fit?
-            // In UTF-8 text, the character starts a cluster; most clusters
-            // are the one character, known as soon as the next is decoded.
+            // Something to set: how many cells, and does it fit? In UTF-8
+            // text most characters are clusters of their own; one that may
+            // continue a cluster (a mark, a joiner, a jamo, a regional
+            // indicator), may begin one that the next continues, or is
+            // default ignorable takes the slow path: it joins the glyph set
+            // before it (which is then set again with it), or starts a
+            // cluster of its own.
             std::size_t length = c.length;
             bool long_cluster = false;
-            bool cluster = utf8 && (c.kind == char_text || c.kind == char_rule);
-            DecodedChar ahead;
-            if (cluster) {
-                ahead = decode<utf8>(offset + c.length);
-                // Below U+0300 nothing extends a cluster or starts one that
-                // extends, and only the soft hyphen is ignorable.
-                CharInfo info = c.cp < 0x300 ? (c.cp == 0xAD ? info_ignorable : CharInfo{0}) : char_info(tables_, c.cp);
-                if (ahead.cp >= 0x300 && (ahead.kind == char_text || ahead.kind == char_rule) &&
-                    may_continue(info, char_info(tables_, ahead.cp)) && read_long_cluster(offset, c, info, ahead)) {
-                    length = cluster_.length;
-                    ahead = cluster_.after;
-                    long_cluster = true;
-                    if (!cluster_.empty) {
-                        c.cp = cluster_.cp;
-                        c.cells = cluster_.cells;
-                        c.kind = c.cp >= 0x2500 && c.cp <= 0x257F ? char_rule : char_text;
+            if (utf8 && (c.info & (info_joins | info_ignorable)) != 0 &&
+                (c.kind == char_text || c.kind == char_rule)) {
+                if (count > 0 && count <= slots_.size() && joins_previous(slots_[count - 1].offset, offset)) {
+                    const Slot& s = slots_[--count];
+                    cells = s.cells;
+                    offset = s.offset;
+                    if (line) {
+                        line->glyphs.resize(s.glyph);
+                        line->extra.resize(s.extra);
+                    }
+                } else {
+                    read_cluster_at(offset);
+                    if (cluster_.empty) {  // nothing to draw, no cell: it stays on this line
+                        offset += cluster_.length;
+                        c = decode<utf8>(offset);
+                        continue;
                     }
                 }
-                if (long_cluster ? cluster_.empty : (info & info_ignorable) != 0) {
-                    // Nothing to draw, no cell: it stays on this line.
-                    offset += length;
-                    c = ahead;
-                    continue;
-                }
+                long_cluster = true;
+                length = cluster_.length;
+                c.cp = cluster_.cp;
+                c.cells = cluster_.cells;
+                c.kind = c.cp >= 0x2500 && c.cp <= 0x257F ? char_rule : char_text;
             }
             unsigned need;
             if (c.kind == char_tab) {
@@ -347,7 +353,7 @@ private:
             }
             cells += need;
             offset += length;
-            c = cluster ? ahead : decode<utf8>(offset);
+            c = decode<utf8>(offset);
         }
         r.cells = cells;
         return r;
@@ -364,7 +370,7 @@ private:
 
 }  // namespace
 
-void paginate(const SourceText& text, const OptionBlock& options, std::vector<PageMark>& marks) {
+void paginate(const SourceText& text, const CheckedOptions& options, std::vector<PageMark>& marks) {
     marks.clear();
     PageSetter setter(text, options);
     PageMark at;
@@ -379,10 +385,11 @@ void paginate(const SourceText& text, const OptionBlock& options, std::vector<Pa
         if (lines > 0 || marks.empty()) marks.push_back(at);
         if (ended) break;
         at = next;
+        text.bytes.passed(at.offset);  // a mapped file may drop what lies behind
     }
 }
 
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark, LogicalPage& page,
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark, LogicalPage& page,
                   PageMark& next) {
     PageSetter setter(text, options);
     bool ended = false;
@@ -392,7 +399,7 @@ void typeset_page(const SourceText& text, const OptionBlock& options, const Page
     page.source = &text;
 }
 
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark, LogicalPage& page) {
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark, LogicalPage& page) {
     PageMark next;
     typeset_page(text, options, mark, page, next);
 }

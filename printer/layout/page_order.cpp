@@ -2,9 +2,17 @@
 // passes of odd/even printing, and the folded booklet's imposition.
 #include "printer/layout/typeset.hpp"
 
-void order_pages(std::size_t pages, const OptionBlock& raw, unsigned copies, PrintOrder& order) {
-    const OptionBlock options = clamp_to_form(raw);
-    copies = copies < 1 ? 1 : copies > 16 ? 16 : copies;
+#include <algorithm>
+#include <cstddef>
+
+#include "app/form_rules.hpp"
+
+void order_pages(std::size_t pages, const CheckedOptions& checked, unsigned copies, PrintOrder& order) {
+    const OptionBlock& options = checked.record();
+    // The copies asked for (the record's, or 1 when the spooler makes them)
+    // keep to the rule of the record's word.
+    const FormRule& copies_rule = *form_rule_at(offsetof(OptionBlock, copies));
+    copies = std::clamp(copies, unsigned{copies_rule.low}, unsigned{copies_rule.high});
     order.faces.clear();
     const long count = static_cast<long>(pages);
     if (options.columns == 0) {

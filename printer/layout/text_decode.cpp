@@ -56,16 +56,16 @@ const std::array<std::uint16_t, double_codes>& decoding_table() {
         std::array<std::uint16_t, double_codes> t{};
         for (std::size_t i = 0; i < cp932_count; ++i) {
             const Cp932Pair& p = cp932_table[i];
-            if (p.cp932 < 0x100 || !is_lead_byte(static_cast<unsigned char>(p.cp932 >> 8)) ||
-                !is_trail_byte(static_cast<unsigned char>(p.cp932 & 0xFF)))
+            if (p.cp932 < 0x100 || !is_cp932_lead(static_cast<unsigned char>(p.cp932 >> 8)) ||
+                !is_cp932_trail(static_cast<unsigned char>(p.cp932 & 0xFF)))
                 continue;
             std::uint16_t& slot = t[double_index(p.cp932)];
             if (p.unicode > slot) slot = p.unicode;
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
+            if (!is_cp932_lead(static_cast<unsigned char>(lead))) continue;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!is_trail_byte(static_cast<unsigned char>(trail))) continue;
+                if (!is_cp932_trail(static_cast<unsigned char>(trail))) continue;
                 std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
                 std::uint16_t same = canonical_code(code);
                 if (same != code && t[double_index(code)] == 0) t[double_index(code)] = t[double_index(same)];
@@ -139,7 +139,12 @@ const DecodeTables& decode_tables() {
 
 CharInfo unicode_info(char32_t cp) {
     UChar32 c = static_cast<UChar32>(cp);
-    CharInfo info = static_cast<CharInfo>(unicode_cells(cp) | cluster_break_of(cp) << info_break_shift);
+    ClusterBreak b = cluster_break_of(cp);
+    CharInfo info = static_cast<CharInfo>(b << info_break_shift);
+    if (unicode_cells(cp) == 2) info |= info_wide;
+    if (b == break_extend || b == break_zwj || b == break_spacing_mark || b == break_l || b == break_v ||
+        b == break_t || b == break_lv || b == break_lvt || b == break_regional || b == break_prepend)
+        info |= info_joins;
     if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) info |= info_ignorable;
     if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) info |= info_pictographic;
     return info;
@@ -150,7 +155,7 @@ unsigned cells_of(char32_t cp) {
     CharInfo info = char_info(decode_tables(), cp);
     ClusterBreak b = break_class(info);
     if ((info & info_ignorable) || b == break_extend || b == break_zwj) return 0;
-    return info & info_cells;
+    return info_cells(info);
 }
 
 DecodedChar decode_utf8_at(const unsigned char* bytes, std::size_t size, std::size_t offset) {

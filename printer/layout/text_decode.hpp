@@ -10,6 +10,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cp932_bytes.hpp"
+
+// A character's properties packed in a byte (see char_info).
+using CharInfo = std::uint8_t;
+inline constexpr CharInfo info_wide = 0x01;          // takes two cells as a cluster's base (else one)
+inline constexpr CharInfo info_ignorable = 0x02;     // Default_Ignorable_Code_Point: no cell of its own
+inline constexpr CharInfo info_pictographic = 0x04;  // Extended_Pictographic (emoji ZWJ sequences)
+inline constexpr CharInfo info_joins = 0x08;         // may continue a cluster (a mark, a joiner, a jamo...)
+                                                     // or begin one that what follows continues (prepend)
+inline constexpr unsigned info_break_shift = 4;      // the grapheme cluster break class, a ClusterBreak
+
+inline unsigned info_cells(CharInfo info) { return 1 + (info & info_wide); }
+
 // What a character does on the grid.
 enum CharClass : std::uint8_t {
     char_text,        // drawn: an ordinary character
@@ -27,14 +40,8 @@ struct DecodedChar {
     std::uint8_t length = 0;       // bytes taken
     std::uint8_t cells = 0;        // 1 or 2 for drawn characters
     std::uint8_t kind = char_end;  // CharClass
+    std::uint8_t info = 0;         // the CharInfo of a character of UTF-8 text (0 for ASCII and the rest)
 };
-
-// A character's properties packed in a byte (see char_info).
-using CharInfo = std::uint8_t;
-inline constexpr CharInfo info_cells = 0x03;       // cells it takes as a cluster's base: 1 or 2
-inline constexpr CharInfo info_ignorable = 0x04;   // Default_Ignorable_Code_Point: no cell of its own
-inline constexpr CharInfo info_pictographic = 0x08;  // Extended_Pictographic (emoji ZWJ sequences)
-inline constexpr unsigned info_break_shift = 4;    // the grapheme cluster break class, a ClusterBreak
 
 // The grapheme cluster break classes of Unicode's text segmentation.
 enum ClusterBreak : std::uint8_t {
@@ -78,9 +85,6 @@ inline CharInfo char_info(const DecodeTables& t, char32_t cp) {
 
 namespace decode_detail {
 
-inline bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool is_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 // Index of a double-byte code in the decoding table: 60 lead bytes by 188
 // trail bytes.
 inline unsigned double_index(unsigned code) {
@@ -92,7 +96,7 @@ inline constexpr unsigned double_codes = 60 * 188;
 
 inline unsigned cells(const DecodeTables& t, char32_t cp) {
     if (cp < 0x80) return 1;
-    return char_info(t, cp) & info_cells;
+    return info_cells(char_info(t, cp));
 }
 
 // Fills kind and cells for a decoded code point.
@@ -141,7 +145,7 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
     unsigned char b = bytes[offset];
     if (b < 0x80) return classify(b, 1, 1, bytes, size, offset);
     if (b >= 0xA1 && b <= 0xDF) return classify(0xFF61 + (b - 0xA1), 1, 1, bytes, size, offset);
-    if (is_lead_byte(b) && offset + 1 < size && is_trail_byte(bytes[offset + 1])) {
+    if (is_cp932_lead(b) && offset + 1 < size && is_cp932_trail(bytes[offset + 1])) {
         char32_t cp = t.cp932[double_index(static_cast<unsigned>(b << 8 | bytes[offset + 1]))];
         if (cp == 0) return substitute(2, 2);
         return classify(cp, 2, 2, bytes, size, offset);
@@ -166,7 +170,8 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
             DecodedChar d;
             d.cp = cp;
             d.length = 3;
-            d.cells = static_cast<std::uint8_t>(cells(t, cp));
+            d.info = char_info(t, cp);
+            d.cells = static_cast<std::uint8_t>(info_cells(d.info));
             d.kind = cp >= 0x2500 && cp <= 0x257F ? char_rule : char_text;
             return d;
         }
@@ -181,8 +186,11 @@ inline DecodedChar substitute(std::uint8_t length, std::uint8_t cells) {
     }
     bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return substitute(1, 1);
-    std::uint8_t width = static_cast<std::uint8_t>(cells(t, cp));
+    CharInfo info = char_info(t, cp);
+    std::uint8_t width = static_cast<std::uint8_t>(info_cells(info));
     // C1 controls and the private use areas have nothing a font can show.
     if (cp < 0xA0 || (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000) return substitute(length, width);
-    return classify(cp, length, width, bytes, size, offset);
+    DecodedChar d = classify(cp, length, width, bytes, size, offset);
+    d.info = info;
+    return d;
 }

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "app/option_block.hpp"
+#include "printer/layout/checked_options.hpp"
+#include "printer/layout/text_bytes.hpp"
 
 // One text file as read from disk.
 struct SourceText {
     std::string path;                  // host path as given on the command line
     std::string name;                  // what %N prints (UTF-8): the path as given
-    std::vector<unsigned char> bytes;  // the whole file
+    TextBytes bytes;                   // the whole file (owned, or mapped by the program)
     bool utf8 = false;                 // valid UTF-8 (a BOM skipped); else CP932
     std::time_t mtime = 0;             // %F and %f
 };
@@ -29,18 +31,6 @@ void settle_encoding(SourceText& text);
 // double-byte, 0 for a default-ignorable character or a combining mark
 // (not drawn), else the cells it takes in UTF-8 text (see unicode_info).
 unsigned cells_of(char32_t cp);
-
-// The record with every word brought inside the form's rule, as the layout
-// reads it (a record from a file may hold any values): numbers to the
-// nearest end of their range (chars_per_line and lines_per_page 20-500,
-// tab_width 2-64, copies 1-16, first_page_number 1-9999, margins 0-50, the
-// percentages 50-150, rotation_angle 0-360, slant_angle to the nearest of
-// 0-60, 120-240, 300-360), choices to their last value (columns 9 is 5,
-// kinsoku 7 is 3, a heading position 9 is 3, a yes/no word 2 is 1). The
-// reserved words, extra words, end_beep_length and symbol_attribute are
-// left as they are. paginate, typeset_page, expand_headings and
-// order_pages clamp for themselves; this is for everyone else.
-OptionBlock clamp_to_form(const OptionBlock& options);
 
 enum GlyphKind : std::uint8_t {
     glyph_text,        // an ordinary character
@@ -67,7 +57,12 @@ enum GlyphKind : std::uint8_t {
 //   next column or in the cell the grid keeps for it after the last one.
 // A glyph is one character cluster: its first code point in cp and, when the
 // cluster has more (combining marks that do not compose, a variation
-// selector), the rest in its line's `extra`, from extra_at, extra_count of them.
+// selector), the rest in its line's `extra`, from extra_at, extra_count of them
+// (at most 31). In UTF-8 text a cluster is brought to NFC first, and one of
+// default-ignorable characters only (a zero width space, a byte order mark
+// in mid-file, a lone variation selector) gives no glyph at all; in CP932
+// text every character is a cluster of its own. The cluster's cells are its
+// base's, and 2 for an emoji with variation selector 16 and for a flag.
 struct GridGlyph {
     char32_t cp;                    // the cluster's first code point (NFC)
     std::uint8_t cells;             // half-width cells it takes: 1 or 2
@@ -86,9 +81,9 @@ struct GridLine {
 struct LogicalPage {
     // columns[c] holds at most lines_per_page lines; a sheet face has `columns`
     // of them (one in the folded booklet, where a logical page is half a sheet).
-    // typeset_page always gives max(columns, 1) entries (columns clamped to
-    // 0-5), the later ones empty when the text ends early; lines fill
-    // column 0 top to bottom, then column 1, and so on.
+    // typeset_page always gives max(columns, 1) entries, the later ones
+    // empty when the text ends early; lines fill column 0 top to bottom, then
+    // column 1, and so on.
     std::vector<std::vector<GridLine>> columns;
     std::u32string headings[8];        // expanded texts; empty when not printed
     std::uint32_t page_number = 0;     // what %P printed
@@ -112,15 +107,15 @@ struct PageMark {
 // but the marks). Always at least one page (an empty file gives one empty
 // page); each file starts on a page of its own, so continuous print simply
 // numbers the pages of the next file on from the last.
-void paginate(const SourceText& text, const OptionBlock& options, std::vector<PageMark>& marks);
+void paginate(const SourceText& text, const CheckedOptions& options, std::vector<PageMark>& marks);
 
 // Typesets the page that starts at `mark`; the headings are left empty and
 // page_number 0 (the caller numbers pages).
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark,
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark,
                   LogicalPage& page);
 // The same, also giving the mark of the page after it (next.offset is
 // text.bytes.size() after the last page).
-void typeset_page(const SourceText& text, const OptionBlock& options, const PageMark& mark,
+void typeset_page(const SourceText& text, const CheckedOptions& options, const PageMark& mark,
                   LogicalPage& page, PageMark& next);
 
 // Fills page.headings from the eight HeadingLines (placeholders %N %P %D %d
@@ -128,7 +123,7 @@ void typeset_page(const SourceText& text, const OptionBlock& options, const Page
 // and page.source. headings[0-3] are the headings, [4-7] the footings; an
 // entry is empty when heading_print is 1 or its position is 0. Dates are
 // YYYY/MM/DD (YYYY-MM-DD with date_separator 1), times HH:MM, local time.
-void expand_headings(const OptionBlock& options, const SourceText& text, std::uint32_t page_number,
+void expand_headings(const CheckedOptions& options, const SourceText& text, std::uint32_t page_number,
                      std::time_t now, LogicalPage& page);
 
 // One side of a sheet: the logical pages on it (0-based indexes into the
@@ -161,4 +156,4 @@ struct PrintOrder {
 // - columns 0, the folded booklet: sheet k (from 1) carries pages 2k-1 on
 //   the left and 2k on the right; the right slot of the last sheet is blank
 //   when the page count is odd.
-void order_pages(std::size_t pages, const OptionBlock& options, unsigned copies, PrintOrder& order);
+void order_pages(std::size_t pages, const CheckedOptions& options, unsigned copies, PrintOrder& order);

@@ -1,8 +1,9 @@
 // QXW.EXE: prints text files on a fixed grid with the options of its record.
 // The command line, where the record comes from (built in, --options FILE,
 // the utility's address on descriptor 3, /X overrides), one document per file
-// or one for all, and where the documents go: -o FILE.pdf, else the spooler,
+// (standard input for "-" or none), or one for all, and where the documents go: -o FILE.pdf, else the spooler,
 // else a PDF beside the text.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,13 +16,16 @@
 #include <cwchar>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printer/render/document.hpp"
 #include "printer/render/fonts.hpp"
 #include "printer/render/glyph_choice.hpp"
 #include "printer/program/interrupt.hpp"
+#include "printer/program/messages.hpp"
 #include "printer/program/pdf_places.hpp"
+#include "printer/program/preview.hpp"
 #include "printer/program/record_source.hpp"
 #include "printer/program/spool.hpp"
 #include "printer/program/terminal.hpp"
@@ -33,39 +37,7 @@
 namespace {
 
 constexpr int status_printed = 0;
-constexpr int status_file_failed = 1;
 constexpr int status_usage = 2;
-
-const char usage_text[] =
-    "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
-    "               [/X[n] ...] [--] FILE ...\n"
-    "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
-    "record built into this program's file.\n"
-    "\n"
-    "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
-    "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf ...\n"
-    "  -P DEST          print on the CUPS destination DEST (else LPDEST, else\n"
-    "                   PRINTER, else your CUPS default)\n"
-    "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
-    "                   from a file holding an embedded option block\n"
-    "  --show-options   print the record this run would use (then the FILEs, if any)\n"
-    "  --               every word after it is a FILE\n"
-    "  --help, --version\n"
-    "\n"
-    "Overrides for this run (/X alone sets 1, /Xn sets n; letters in either case):\n"
-    "  /B end_beep_length 0-9999   /D date_separator 0-1   /E paper_size 0-3\n"
-    "  /H heading_print 0-1        /I columns 0-5          /J ank_font 0-1\n"
-    "  /K kinsoku 0-3              /N line_number_print 0-1\n"
-    "  /O odd_even_split 0-1       /Q delimiter_print 0-1\n"
-    "  /V line_number_update 0-1   /W control_code_mode 0-1\n"
-    "  /Z form_feed_mode 0-1       /@ continuous_print 0-1\n"
-    "\n"
-    "With no spooler or no destination each document is written beside its\n"
-    "(first) text as TEXT.pdf (notes.txt gives notes.txt.pdf), or to a temporary\n"
-    "file named on standard error where that directory is not yours to write.\n"
-    "A FILE.pdf given with -o that is a link is written through it; a device or\n"
-    "a pipe is written straight.\n"
-    "Exit status: 0 every file printed, 1 a file or a document failed, 2 usage.\n";
 
 struct CommandLine {
     const char* output = nullptr;       // -o
@@ -73,12 +45,14 @@ struct CommandLine {
     const char* options_file = nullptr;
     const char* address = nullptr;      // the utility's "/" ESC argument
     bool show_options = false;
+    bool preview = false;
+    PictureMode preview_mode = PictureMode::detect;
     std::vector<const char*> overrides;
     std::vector<const char*> files;
 };
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "QXW.EXE: %s\nTry 'QXW.EXE --help'.\n", message.c_str());
+int usage_error(Message id, std::string_view word = {}) {
+    report(id, {word});
     return status_usage;
 }
 
@@ -105,7 +79,7 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
         if (only_files || (line.address && word[0] == '-')) {
             line.files.push_back(arg);
         } else if (word == "--help") {
-            std::fputs(usage_text, stdout);
+            std::fputs(for_terminal(message_text(Message::help)).c_str(), stdout);
             finished = true;
             return status_printed;
         } else if (word == "--version") {
@@ -113,9 +87,13 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
             finished = true;
             return status_printed;
         } else if (word == "-o" || word == "-P" || word == "--options") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(word + " needs an argument");
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(Message::needs_argument, word);
             const char* value = argv[++i];
             (word == "-o" ? line.output : word == "-P" ? line.destination : line.options_file) = value;
+        } else if (word == "--preview" || word.rfind("--preview=", 0) == 0) {
+            line.preview = true;
+            if (word != "--preview" && !picture_mode_named(word.substr(10), line.preview_mode))
+                return usage_error(Message::unknown_preview_mode, word.substr(10));
         } else if (word == "--show-options") {
             line.show_options = true;
         } else if (word == "--") {
@@ -125,27 +103,33 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
         } else if (is_override(arg)) {
             line.overrides.push_back(arg);
         } else if (word.size() > 1 && word[0] == '-') {
-            return usage_error("unknown option " + word);
+            return usage_error(Message::unknown_option, word);
         } else if (looks_like_override(word)) {
-            return usage_error("unknown override " + word);
+            return usage_error(Message::unknown_override, word);
         } else {
             line.files.push_back(arg);
         }
     }
-    if (line.output && line.destination) return usage_error("-o and -P exclude each other");
+    if (line.output && line.destination) return usage_error(Message::output_and_destination);
     if (line.address && line.options_file)
-        return usage_error("--options and the utility's address argument both name the record");
-    if (line.files.empty() && !line.show_options) return usage_error("no file to print");
+        return usage_error(Message::record_named_twice);
+    // With no file, standard input is the text, as for a print filter,
+    // unless it is the terminal.
+    if (line.files.empty() && !line.show_options) {
+        if (isatty(STDIN_FILENO)) return usage_error(Message::no_file);
+        line.files.push_back("-");
+    }
+    if (line.preview && isatty(STDOUT_FILENO) != 1) return usage_error(Message::preview_needs_terminal);
     return status_printed;
 }
 
 int settle_options(const CommandLine& line, OptionBlock& options) {
     std::string error;
     options = embedded_options();
-    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(error);
-    if (line.address && !read_address_record(line.address, options, error)) return usage_error(error);
+    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(Message::record_refused, error);
+    if (line.address && !read_address_record(line.address, options, error)) return usage_error(Message::record_refused, error);
     for (const char* override_arg : line.overrides)
-        if (!apply_override(override_arg, options, error)) return usage_error(error);
+        if (!apply_override(override_arg, options, error)) return usage_error(Message::record_refused, error);
     return status_printed;
 }
 
@@ -227,8 +211,10 @@ RenderProgress progress_on_terminal(Passes& passes) {
     RenderProgress progress;
     progress.on_face = [&passes](const SourceText& file, unsigned face, unsigned faces_done) {
         passes.faces_seen = faces_done;
-        show_status("QXW.EXE: " + file.name + "  page " + std::to_string(face) + "  (" +
-                    std::to_string(faces_done) + " pages so far)");
+        // The pages drawn so far are read again only from their marks: a
+        // mapped file may give back what it holds of them.
+        if (faces_done % 16 == 0) file.bytes.passed(file.bytes.size());
+        report(Message::status_line, {file.name, std::to_string(face), std::to_string(faces_done)});
     };
     progress.on_turn_stack = [&passes] { passes.first_pass = passes.faces_seen; };
     return progress;
@@ -236,106 +222,114 @@ RenderProgress progress_on_terminal(Passes& passes) {
 
 // The document as one job, or with odd_even_split as two jobs over the same
 // PDF (the first pass, then, once the user has turned the stack over, the
-// second): false with the reason in `message`.
+// second): false with the reason in `reason`.
 bool spool_passes(const std::string& destination, const std::string& pdf, const Document& doc,
-                  const OptionBlock& options, const Passes& passes, unsigned faces, std::string& message) {
+                  const CheckedOptions& options, const Passes& passes, unsigned faces, std::string& reason) {
+    std::string job;
     if (passes.first_pass == 0 || passes.first_pass >= faces) {
-        if (!spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, message)) return false;
-        message = "job " + message;
+        if (!spool_pdf(destination, pdf.c_str(), doc.title.c_str(), options, nullptr, job, reason)) return false;
+        report(Message::job, {doc.title, job});
         return true;
     }
     std::string first = "1-" + std::to_string(passes.first_pass);
     std::string second = std::to_string(passes.first_pass + 1) + "-" + std::to_string(faces);
-    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (first pass)").c_str(), options, first.c_str(), message))
+    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (first pass)").c_str(), options, first.c_str(), job,
+                   reason))
         return false;
-    std::fprintf(stderr, "QXW.EXE: %s: first pass, job %s\n", doc.title.c_str(), message.c_str());
+    report(Message::first_pass, {doc.title, job});
     ask_turn_stack();
-    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(),
-                   message))
+    if (!spool_pdf(destination, pdf.c_str(), (doc.title + " (second pass)").c_str(), options, second.c_str(), job,
+                   reason))
         return false;
-    message = "second pass, job " + message;
+    report(Message::second_pass, {doc.title, job});
     return true;
 }
 
 // Names the fonts used when the typeface's own family is not installed:
 // once a run, as every document of the run uses the same faces.
-void report_fonts(const RenderReport& report, const OptionBlock& options) {
+void report_fonts(const RenderReport& rendered, const CheckedOptions& options) {
     static bool reported = false;
-    const std::string wanted = typeface_family(options.typeface);
-    if (reported || report.font_used[0].empty() || report.font_used[0] == wanted) return;
+    const std::string wanted = typeface_family(options->typeface);
+    if (reported || rendered.font_used[0].empty() || rendered.font_used[0] == wanted) return;
     reported = true;
-    std::fprintf(stderr, "QXW.EXE: typeface %u (%s) is not installed; used %s, single-byte characters %s\n",
-                 options.typeface, wanted.c_str(), report.font_used[0].c_str(), report.font_used[1].c_str());
+    report(Message::typeface_missing,
+           {std::to_string(options->typeface), wanted, rendered.font_used[0], rendered.font_used[1]});
 }
 
-// Renders one document and sends it where it goes; false when it did not get there.
-bool print_document(const Document& doc, std::size_t index, const CommandLine& line, const OptionBlock& options,
-                    std::time_t now, const std::string& destination, const std::string& why_none,
-                    const std::vector<const SourceText*>& inputs, FontSet& fonts) {
-    RenderReport report;
+// What a document needs on its way: the run's record and moment, the faces.
+struct Run {
+    const CommandLine& line;
+    const CheckedOptions& options;
+    std::time_t now;
+    const std::vector<const SourceText*>& inputs;
+    FontSet& fonts;
+};
+
+// Renders the document into `path` with the status line on the terminal;
+// false, said, when it failed.
+bool render_into(const Run& run, const Document& doc, unsigned copies, const std::string& path, OutputName kind,
+                 Passes& passes, RenderReport& rendered) {
     std::string error;
-    Passes passes;
     RenderProgress progress = progress_on_terminal(passes);
+    bool ok = render_document(doc.files, run.options, copies, run.now, path.c_str(), progress, run.fonts, rendered,
+                              error, kind);
+    end_status();
+    report_fonts(rendered, run.options);
+    if (!ok) report(Message::render_failed, {doc.title, error});
+    return ok;
+}
+
+// Renders one document and sends it where it goes: to a PDF (-o, beside the
+// text, or a temporary file of its own), or through a temporary PDF to the
+// spooler, the PDF kept beside the text when the spooler does not take it.
+// Every outcome is reported.
+void print_document(const Run& run, const Document& doc, std::size_t index, const std::string& destination,
+                    const std::string& why_none) {
+    RenderReport rendered;
+    Passes passes;
+    const CommandLine& line = run.line;
     if (line.output || destination.empty()) {
         std::string path = line.output ? numbered_output(line.output, index) : beside_text(*doc.files.front());
         // Beside a text in a directory that is not ours to write, the pages
         // go to a temporary file of their own rather than nowhere.
         bool temporary = !line.output && !can_write_beside(*doc.files.front());
         if (temporary) path = spool_file_name();
-        if (path.empty()) {
-            std::fprintf(stderr, "QXW.EXE: %s: no temporary file: %s\n", doc.title.c_str(), std::strerror(errno));
-            return false;
-        }
-        if (is_an_input(path, inputs)) {
-            std::fprintf(stderr, "QXW.EXE: %s: is one of the files to print; not written over\n", path.c_str());
-            return false;
-        }
-        bool ok = render_document(doc.files, options, options.copies, now, path.c_str(), progress, fonts, report,
-                                  error, line.output ? OutputName::named : OutputName::chosen);
-        end_status();
-        report_fonts(report, options);
-        if (!ok) {
-            std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), error.c_str());
+        if (path.empty()) return report(Message::no_temporary, {doc.title, std::strerror(errno)});
+        if (is_an_input(path, run.inputs)) return report(Message::is_an_input, {path});
+        if (!render_into(run, doc, run.options->copies, path, line.output ? OutputName::named : OutputName::chosen,
+                         passes, rendered)) {
             if (temporary) remove_spool_file(path);
-            return false;
+            return;
         }
         if (temporary) interrupt_forget_file(path);
-        if (!line.output)
-            std::fprintf(stderr, "QXW.EXE: no printer destination (%s); wrote %s\n", why_none.c_str(), path.c_str());
-        return true;
+        if (!line.output) report(Message::wrote_no_destination, {why_none, path});
+        return;
     }
     std::string temporary = spool_file_name();
-    if (temporary.empty()) {
-        std::fprintf(stderr, "QXW.EXE: no temporary file for the spooler: %s\n", std::strerror(errno));
-        return false;
-    }
+    if (temporary.empty()) return report(Message::no_temporary_for_spooler, {std::strerror(errno)});
     // The spooler makes the copies: the PDF holds one.
-    bool ok = render_document(doc.files, options, 1, now, temporary.c_str(), progress, fonts, report, error);
-    end_status();
-    report_fonts(report, options);
-    if (!ok) {
-        std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), error.c_str());
+    if (!render_into(run, doc, 1, temporary, OutputName::chosen, passes, rendered)) {
         remove_spool_file(temporary);
-        return false;
+        return;
     }
-    std::string message;
-    if (spool_passes(destination, temporary, doc, options, passes, report.faces, message)) {
-        std::fprintf(stderr, "QXW.EXE: %s: %s\n", doc.title.c_str(), message.c_str());
+    std::string reason;
+    if (spool_passes(destination, temporary, doc, run.options, passes, rendered.faces, reason)) {
         remove_spool_file(temporary);
-        return true;
+        return;
     }
     std::string kept = beside_text(*doc.files.front());
-    if (is_an_input(kept, inputs) || !keep_pdf(temporary, kept)) kept = temporary;
+    if (kept.empty() || is_an_input(kept, run.inputs) || !keep_pdf(temporary, kept)) kept = temporary;
     interrupt_forget_file(temporary);
-    std::fprintf(stderr, "QXW.EXE: %s: not printed: %s; the pages are in %s\n", doc.title.c_str(), message.c_str(),
-                 kept.c_str());
-    return false;
+    report(Message::not_printed, {doc.title, reason, kept});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     interrupt_guard_install();
+    // A file size limit makes a write fail (said as such), not the run end.
+    signal(SIGXFSZ, SIG_IGN);
+    messages_init(argv[0]);
     CommandLine line;
     bool finished = false;
     int status = parse_command_line(argc, argv, line, finished);
@@ -348,29 +342,36 @@ int main(int argc, char** argv) {
         if (line.files.empty()) return status_printed;
     }
     // A record from a file may hold any values: from here on, the form's rule.
-    const OptionBlock options = clamp_to_form(record);
+    const CheckedOptions options = check_options(record);
 
-    std::time_t now = run_time();
     std::vector<SourceText> sources(line.files.size());
     std::vector<const SourceText*> loaded;
     for (std::size_t i = 0; i < line.files.size(); ++i) {
         std::string reason;
-        if (load_source(line.files[i], sources[i], reason)) {
+        if (load_source(line.files[i], sources[i], reason))
             loaded.push_back(&sources[i]);
-        } else {
-            std::fprintf(stderr, "QXW.EXE: %s: %s\n", line.files[i], reason.c_str());
-            status = status_file_failed;
-        }
+        else
+            report(Message::file_unreadable, {line.files[i], reason});
     }
 
     std::vector<Document> documents;
     for (const SourceText* file : loaded) {
-        if (options.continuous_print == 1 && !documents.empty()) {
+        if (options->continuous_print == 1 && !documents.empty()) {
             documents.back().files.push_back(file);
             documents.back().title += " " + file->name;
         } else {
             documents.push_back({{file}, file->name});
         }
+    }
+
+    const std::time_t now = run_time();
+    // The preview shows the documents; p prints the one shown, as below.
+    if (line.preview && !documents.empty()) {
+        std::vector<std::vector<const SourceText*>> shown;
+        for (const Document& doc : documents) shown.push_back(doc.files);
+        PreviewResult seen = preview_documents(shown, options, now, line.preview_mode);
+        if (!seen.print) return seen.status != 0 ? seen.status : status;
+        documents = {documents[seen.document]};
     }
 
     std::string destination, why_none;
@@ -379,12 +380,11 @@ int main(int argc, char** argv) {
     }
     // The faces are looked up once, by the first document, for all of them.
     FontSet fonts;
-    for (std::size_t i = 0; i < documents.size(); ++i)
-        if (!print_document(documents[i], i, line, options, now, destination, why_none, loaded, fonts))
-            status = status_file_failed;
+    const Run run{line, options, now, loaded, fonts};
+    for (std::size_t i = 0; i < documents.size(); ++i) print_document(run, documents[i], i, destination, why_none);
     std::string undrawn = undrawn_summary(fonts);
-    if (!undrawn.empty()) std::fprintf(stderr, "QXW.EXE: %s\n", undrawn.c_str());
+    if (!undrawn.empty()) report(Message::undrawn_characters, {undrawn});
     fonts_close(fonts);
-    end_bell(options.end_beep_length);
-    return status;
+    end_bell(options->end_beep_length);
+    return messages_exit_status();
 }

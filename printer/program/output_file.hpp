@@ -1,7 +1,8 @@
 // The PDF file being written: a temporary file beside the target, renamed
 // over it only when every byte is on disk; on failure the temporary file is
 // removed and the target is as it was. A target the user named may be a
-// link (its file is written) or a device or pipe (written straight).
+// link the user or root owns (its file is written; another user's link is
+// refused) or a device or pipe (written straight).
 #pragma once
 #include <cstddef>
 #include <string>

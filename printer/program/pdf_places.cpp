@@ -2,6 +2,7 @@
 #include "printer/program/pdf_places.hpp"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +24,7 @@ std::string numbered_output(const std::string& first, std::size_t index) {
     return pdf ? first.substr(0, dot) + suffix + first.substr(dot) : first + suffix;
 }
 
-std::string beside_text(const SourceText& first) { return first.path + ".pdf"; }
+std::string beside_text(const SourceText& first) { return first.path == "-" ? std::string() : first.path + ".pdf"; }
 
 // A temporary PDF for a document on its way to the spooler, or kept when it
 // has nowhere else to go; removed if a signal ends the run.
@@ -49,6 +50,11 @@ void remove_spool_file(const std::string& path) {
 // False (the PDF stays where it was) on failure.
 bool keep_pdf(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) == 0) {
+        // The temporary file was private; kept beside the text it gets the
+        // rights of a PDF written there, as the umask gives them.
+        mode_t mask = umask(0);
+        umask(mask);
+        chmod(to.c_str(), 0666 & ~mask);
         interrupt_forget_file(from);
         return true;
     }
@@ -73,6 +79,7 @@ bool keep_pdf(const std::string& from, const std::string& to) {
 // Whether a PDF can be made beside the text (its directory is writable).
 bool can_write_beside(const SourceText& first) {
     std::string path = first.path;
+    if (path == "-") return false;  // standard input has no place of its own
     std::size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     return access(dir.c_str(), W_OK | X_OK) == 0;

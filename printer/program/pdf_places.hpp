@@ -10,9 +10,10 @@
 
 // out.pdf, out-2.pdf, out-3.pdf ...; a name without ".pdf" gets "-2" at its end.
 std::string numbered_output(const std::string& first, std::size_t index);
-// notes.txt.pdf for notes.txt.
+// notes.txt.pdf for notes.txt; "" for standard input, which has no place.
 std::string beside_text(const SourceText& first);
-// Whether a PDF can be made beside the text (its directory is writable).
+// Whether a PDF can be made beside the text (its directory is writable;
+// never for standard input).
 bool can_write_beside(const SourceText& first);
 // A new empty TMPDIR/qxw-XXXXXX.pdf, removed if a signal ends the run; "" on failure.
 std::string spool_file_name();

@@ -16,10 +16,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <algorithm>
 #include <cstdio>
 
+#include "app/form_rules.hpp"
 #include "app/option_block_builtin.hpp"
+#include "exchange/block_search.hpp"
 #include "printer/program/version.hpp"
 
 #pragma pack(push, 1)
@@ -30,7 +31,7 @@ struct EmbeddedRecord {
     char version[5];
     char guard_before_marker;
     char marker[9];
-    unsigned char lead_in[2];
+    unsigned char lead_in[sizeof ::lead_in];  // FF FF
     OptionBlock block;
 };
 #pragma pack(pop)
@@ -39,7 +40,6 @@ namespace {
 
 constexpr std::size_t settings_file_size = 2532;
 constexpr std::size_t settings_current_offset = 2110;
-constexpr unsigned lead_in_reach = 5;
 constexpr int utility_memory_descriptor = 3;
 
 }  // namespace
@@ -53,7 +53,7 @@ extern EmbeddedRecord qxw_embedded_record;
     {qxw_version[0], qxw_version[1], qxw_version[2], qxw_version[3], qxw_version[4]},
     0,
     {'Q', 'X', 'W', ' ', 'F', 'L', 'A', 'G', 'S'},
-    {0xFF, 0xFF},
+    {::lead_in[0], ::lead_in[1]},
     make_builtin_options(),
 };
 
@@ -65,65 +65,33 @@ void copy_from_record(std::size_t offset, void* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) to[i] = bytes[offset + i];
 }
 
-// The search rule the utility uses, over a stream read in slices: a byte
-// that breaks a partial match is not tried as the pattern's first byte
-// again; `reach` > 0 ends the search once that many bytes have not completed
-// the pattern.
-struct Scan {
-    const unsigned char* pattern;
-    std::size_t length;
-    unsigned reach;
-    std::size_t matched = 0;
-    unsigned misses = 0;
-    bool failed = false;
-    // Feeds one byte: true when it completes the pattern.
-    bool feed(unsigned char byte) {
-        if (byte == pattern[matched]) {
-            if (++matched == length) return true;
-        } else {
-            matched = 0;
-        }
-        if (reach > 0 && ++misses >= reach) failed = true;
-        return false;
-    }
-};
-
-// Finds the embedded block in a file of any length, slice by slice: the
-// marker, the lead-in within reach of it, then the 422 bytes.
+// Finds the embedded block in a file of any length, slice by slice, by the
+// utility's search: the marker, the lead-in within reach of it, then the 422
+// bytes.
 bool find_embedded_block(std::FILE* file, const char* path, OptionBlock& out, std::string& error) {
     unsigned char marker[sizeof qxw_embedded_record.marker];
-    unsigned char lead_in[sizeof qxw_embedded_record.lead_in];
     copy_from_record(offsetof(EmbeddedRecord, marker), marker, sizeof marker);
-    copy_from_record(offsetof(EmbeddedRecord, lead_in), lead_in, sizeof lead_in);
-    Scan scans[2] = {{marker, sizeof marker, 0}, {lead_in, sizeof lead_in, lead_in_reach}};
-    int stage = 0;  // 0 the marker, 1 the lead-in, 2 the block
-    unsigned char block[sizeof(OptionBlock)];
-    std::size_t have = 0;
+    BlockSearch search(marker, sizeof marker);
     static unsigned char slice[64 * 1024];
+    long start = 0;
     std::size_t got = 0;
-    while (stage < 2 && !scans[1].failed && (got = std::fread(slice, 1, sizeof slice, file)) > 0) {
-        std::size_t i = 0;
-        for (; i < got && stage < 2 && !scans[1].failed; ++i)
-            if (scans[stage].feed(slice[i])) ++stage;
-        if (stage == 2) {
-            have = std::min(got - i, sizeof block);
-            std::memcpy(block, slice + i, have);
-        }
+    while (search.phase != BlockPhase::settled && (got = std::fread(slice, 1, sizeof slice, file)) > 0) {
+        block_search_feed(search, slice, slice + got, start);
+        start += static_cast<long>(got);
     }
-    if (stage == 2 && have < sizeof block) have += std::fread(block + have, 1, sizeof block - have, file);
     if (std::ferror(file)) {
         error = std::string(path) + ": read error";
         return false;
     }
-    if (stage < 2) {
+    if (!search.found) {
         error = std::string(path) + ": neither a QXSET.ENV (2532 bytes) nor a file with an embedded option block";
         return false;
     }
-    if (have < sizeof block) {
+    if (search.length < sizeof search.block) {
         error = std::string(path) + ": the embedded option block is cut short";
         return false;
     }
-    std::memcpy(&out, block, sizeof out);
+    std::memcpy(&out, search.block, sizeof out);
     return true;
 }
 
@@ -142,34 +110,27 @@ bool parse_value(const char* digits, unsigned long& value) {
     return true;
 }
 
-struct OverrideRule {
+// The override letters and the words they set; each is held to the word's
+// form rule.
+struct OverrideLetter {
     char letter;
     std::size_t offset;
-    unsigned highest;
-    const char* member;
 };
 
-constexpr OverrideRule override_rules[] = {
-    {'B', offsetof(OptionBlock, end_beep_length), 9999, "end_beep_length"},
-    {'D', offsetof(OptionBlock, date_separator), 1, "date_separator"},
-    {'E', offsetof(OptionBlock, paper_size), 3, "paper_size"},
-    {'H', offsetof(OptionBlock, heading_print), 1, "heading_print"},
-    {'I', offsetof(OptionBlock, columns), 5, "columns"},
-    {'J', offsetof(OptionBlock, ank_font), 1, "ank_font"},
-    {'K', offsetof(OptionBlock, kinsoku), 3, "kinsoku"},
-    {'N', offsetof(OptionBlock, line_number_print), 1, "line_number_print"},
-    {'O', offsetof(OptionBlock, odd_even_split), 1, "odd_even_split"},
-    {'Q', offsetof(OptionBlock, delimiter_print), 1, "delimiter_print"},
-    {'V', offsetof(OptionBlock, line_number_update), 1, "line_number_update"},
-    {'W', offsetof(OptionBlock, control_code_mode), 1, "control_code_mode"},
-    {'Z', offsetof(OptionBlock, form_feed_mode), 1, "form_feed_mode"},
-    {'@', offsetof(OptionBlock, continuous_print), 1, "continuous_print"},
+constexpr OverrideLetter override_letters[] = {
+    {'B', offsetof(OptionBlock, end_beep_length)},   {'D', offsetof(OptionBlock, date_separator)},
+    {'E', offsetof(OptionBlock, paper_size)},        {'H', offsetof(OptionBlock, heading_print)},
+    {'I', offsetof(OptionBlock, columns)},           {'J', offsetof(OptionBlock, ank_font)},
+    {'K', offsetof(OptionBlock, kinsoku)},           {'N', offsetof(OptionBlock, line_number_print)},
+    {'O', offsetof(OptionBlock, odd_even_split)},    {'Q', offsetof(OptionBlock, delimiter_print)},
+    {'V', offsetof(OptionBlock, line_number_update)}, {'W', offsetof(OptionBlock, control_code_mode)},
+    {'Z', offsetof(OptionBlock, form_feed_mode)},    {'@', offsetof(OptionBlock, continuous_print)},
 };
 
-const OverrideRule* rule_for(char letter) {
+const FormRule* rule_for(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    for (const OverrideRule& rule : override_rules)
-        if (rule.letter == letter) return &rule;
+    for (const OverrideLetter& o : override_letters)
+        if (o.letter == letter) return form_rule_at(o.offset);
     return nullptr;
 }
 
@@ -242,17 +203,17 @@ bool is_override(const char* arg) {
 }
 
 bool apply_override(const char* arg, OptionBlock& options, std::string& error) {
-    const OverrideRule* rule = arg[0] == '/' && arg[1] ? rule_for(arg[1]) : nullptr;
+    const FormRule* rule = arg[0] == '/' && arg[1] ? rule_for(arg[1]) : nullptr;
     unsigned long value = 0;
     if (!rule || !parse_value(arg + 2, value)) {
         error = std::string("unknown override ") + arg;
         return false;
     }
-    if (value > rule->highest) {
-        error = std::string(arg) + ": " + rule->member + " takes 0 to " + std::to_string(rule->highest);
+    if (value < rule->low || value > rule->high) {
+        error = std::string(arg) + ": " + rule->member + " takes " + std::to_string(rule->low) + " to " +
+                std::to_string(rule->high);
         return false;
     }
-    auto word = static_cast<std::uint16_t>(value);
-    std::memcpy(reinterpret_cast<unsigned char*>(&options) + rule->offset, &word, sizeof word);
+    set_record_word(options, rule->offset, static_cast<std::uint16_t>(value));
     return true;
 }

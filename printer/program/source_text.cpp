@@ -1,15 +1,61 @@
-// Reading a text file for printing: its bytes, its encoding, its date.
+// Reading a text file for printing: its bytes, its encoding, its date. A
+// regular file is mapped, never read whole, and the pages of the mapping the
+// layout has passed are given back, so memory stays flat whatever the
+// file's size; a pipe, a device or standard input is first streamed into an
+// unlinked temporary file in TMPDIR (bounded by its disk), which is mapped.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "printer/layout/text_decode.hpp"
-#include "printer/program/source_text.hpp"
 #include "printer/layout/utf8_out.hpp"
+#include "printer/program/messages.hpp"
+#include "printer/program/source_text.hpp"
 
 namespace {
+
+// Mapped bytes are given back in steps of at least this much.
+constexpr std::size_t release_step = 4u << 20;
+
+// A read-only private mapping of a file; pages passed are dropped (they are
+// read again from the file should the layout come back to them).
+class MappedText : public TextHolder {
+public:
+    MappedText(void* base, std::size_t size) : base_(static_cast<unsigned char*>(base)), size_(size) {
+        madvise(base_, size_, MADV_SEQUENTIAL);
+    }
+    ~MappedText() override { munmap(base_, size_); }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+
+    const unsigned char* bytes() const { return base_; }
+
+    void passed(std::size_t offset) const override {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        if (offset >= size_) {  // all of it: from the start, whatever was dropped before
+            madvise(base_, size_, MADV_DONTNEED);
+            dropped_ = 0;
+            return;
+        }
+        std::size_t end = offset / page * page;
+        if (end < dropped_) dropped_ = 0;  // a later pass, from an earlier place
+        if (end - dropped_ < release_step) return;
+        madvise(base_ + dropped_, end - dropped_, MADV_DONTNEED);
+        dropped_ = end;
+    }
+
+private:
+    unsigned char* base_;
+    std::size_t size_;
+    mutable std::size_t dropped_ = 0;
+};
 
 // The path as a UTF-8 text for %N: as it is when it is UTF-8, else read as
 // CP932 (a name brought over from DOS).
@@ -29,36 +75,146 @@ std::string printable_name(const char* path) {
     return out;
 }
 
+// A FIFO opened without blocking, then waited for: one that nobody writes
+// to yet is said to be waited for, rather than hanging without a word.
+int open_fifo(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    pollfd wait = {fd, POLLIN, 0};
+    if (poll(&wait, 1, 300) == 0) {
+        report(Message::waiting_for_writer, {path});
+        while (poll(&wait, 1, -1) < 0 && errno == EINTR) {
+        }
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// An unlinked temporary file in TMPDIR for a stream's bytes, or -1.
+int stream_file(std::string& dir) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string pattern = dir + "/qxw-input-XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(pattern.c_str());
+    return fd;
+}
+
+// Copies a stream (a pipe, a device, a terminal) into a temporary file;
+// its descriptor, or -1 with the reason.
+int keep_stream(int in, std::string& reason) {
+    std::string dir;
+    int out = stream_file(dir);
+    if (out < 0) {
+        reason = message_text(Message::input_spool_failed, {dir, std::strerror(errno)});
+        return -1;
+    }
+    static unsigned char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            close(out);
+            return -1;
+        }
+        if (got == 0) return out;
+        for (ssize_t put = 0; put < got;) {
+            ssize_t n = write(out, buffer + put, static_cast<std::size_t>(got - put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                reason = message_text(Message::input_spool_failed, {dir, std::strerror(n < 0 ? errno : ENOSPC)});
+                close(out);
+                return -1;
+            }
+            put += n;
+        }
+    }
+}
+
+// UTF-8 or not, a window at a time: each ends before a byte that starts a
+// character, so no character is split, and the windows passed are dropped.
+bool utf8_throughout(const TextBytes& bytes) {
+    const unsigned char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    bool valid = true;
+    for (std::size_t at = 0; at < size && valid;) {
+        std::size_t end = std::min(size, at + release_step);
+        while (end < size && (data[end] & 0xC0) == 0x80 && end < at + release_step + 4) ++end;
+        valid = is_valid_utf8(data + at, end - at);
+        at = end;
+        bytes.passed(at);
+    }
+    bytes.passed(size);
+    return valid;
+}
+
+// The bytes of the open file `fd` as a mapping (a regular file) or, for
+// anything else, through a temporary copy; false with the reason.
+bool map_text(int fd, SourceText& out, std::string& reason) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    int kept = -1;
+    if (!S_ISREG(status.st_mode)) {
+        kept = keep_stream(fd, reason);
+        if (kept < 0 || fstat(kept, &status) != 0) {
+            if (kept >= 0) close(kept);
+            return false;
+        }
+        fd = kept;
+    }
+    bool ok = true;
+    if (status.st_size > 0) {
+        auto size = static_cast<std::size_t>(status.st_size);
+        void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (base == MAP_FAILED) {
+            reason = std::strerror(errno);
+            ok = false;
+        } else {
+            auto holder = std::make_shared<const MappedText>(base, size);
+            out.bytes.view(holder->bytes(), size, holder);
+        }
+    }
+    out.mtime = status.st_mtime;
+    if (kept >= 0) close(kept);
+    return ok;
+}
+
 }  // namespace
 
 bool load_source(const char* path, SourceText& out, std::string& reason) {
     out = SourceText{};
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
+    const bool standard_input = std::strcmp(path, "-") == 0;
+    int fd = STDIN_FILENO;
+    if (!standard_input) {
+        struct stat status {};
+        if (stat(path, &status) != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            reason = std::strerror(EISDIR);
+            return false;
+        }
+        fd = S_ISFIFO(status.st_mode) ? open_fifo(path) : open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
     }
-    struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : std::strerror(errno);
-        std::fclose(file);
-        return false;
-    }
-    if (S_ISREG(status.st_mode) && status.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(status.st_size));
-    unsigned char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.bytes.insert(out.bytes.end(), buffer, buffer + got);
-    bool failed = std::ferror(file) != 0;
-    int error = errno;
-    std::fclose(file);
-    if (failed) {
-        reason = std::strerror(error);
+    bool ok = map_text(fd, out, reason);
+    if (!standard_input) close(fd);
+    if (!ok) {
         out = SourceText{};
         return false;
     }
     out.path = path;
-    out.name = printable_name(path);
-    out.mtime = status.st_mtime;
-    settle_encoding(out);
+    out.name = standard_input ? std::string("(stdin)") : printable_name(path);
+    out.utf8 = utf8_throughout(out.bytes);
     return true;
 }

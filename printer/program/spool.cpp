@@ -10,15 +10,42 @@
 #include <fstream>
 #include <string>
 
+#include "printer/program/messages.hpp"
 #include "printer/render/page_grid.hpp"
 
 namespace {
 
-constexpr int connect_timeout_ms = 5000;
-constexpr double answer_timeout_s = 10.0;
+// The seconds the spooler is given to take the connection and to give each
+// answer: QXW_SPOOL_TIMEOUT (a decimal number, such as 0.5), else 10.
+double spool_timeout() {
+    const char* text = std::getenv("QXW_SPOOL_TIMEOUT");
+    if (text && *text) {
+        char* end = nullptr;
+        double seconds = std::strtod(text, &end);
+        if (*end == '\0' && seconds > 0 && seconds <= 3600) return seconds;
+    }
+    return 10.0;
+}
 
-// Set when the spooler let an answer wait past answer_timeout_s.
+// Set when the spooler let an answer wait past the timeout.
 bool answer_timed_out = false;
+
+// The spooler as the user names it: its socket, or its host and port.
+std::string spooler_name() {
+    std::string server = cupsServer();
+    if (!server.empty() && server[0] != '/') server += ":" + std::to_string(ippPort());
+    return server;
+}
+
+// Why a request got no answer: the time it waited, or the library's reason.
+std::string no_answer() {
+    if (answer_timed_out) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", spool_timeout());
+        return message_text(Message::spooler_silent_within, {spooler_name(), seconds});
+    }
+    return message_text(Message::spooler_failed, {spooler_name(), cupsLastErrorString()});
+}
 
 // The timeout callback: give up at the first expiry.
 int give_up(http_t*, void*) {
@@ -27,25 +54,20 @@ int give_up(http_t*, void*) {
 }
 
 http_t* connect_spooler(std::string& message) {
+    const double timeout = spool_timeout();
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                connect_timeout_ms, nullptr);
+                                static_cast<int>(timeout * 1000), nullptr);
     if (!http) {
-        message = std::string("the spooler at ") + cupsServer() + " does not answer";
+        message = message_text(Message::spooler_silent, {spooler_name()});
         return nullptr;
     }
     answer_timed_out = false;
-    httpSetTimeout(http, answer_timeout_s, give_up, nullptr);
+    httpSetTimeout(http, timeout, give_up, nullptr);
     return http;
 }
 
-const char* media_name(unsigned paper_size) {
-    switch (paper_size) {
-        case 1: return "A5";
-        case 2: return "B5";  // JIS B5
-        case 3: return "A3";
-        default: return "A4";
-    }
-}
+// The media of each paper_size (B5 is JIS B5).
+const char* const media_names[4] = {"A4", "A5", "B5", "A3"};
 
 // The first "Default NAME[/INSTANCE]" line of the user's lpoptions.
 std::string lpoptions_default() {
@@ -76,20 +98,23 @@ std::string spool_destination(const char* command_line_name, std::string& why_no
     if (!name.empty()) return name;
     http_t* http = connect_spooler(why_none);
     if (!http) return {};
-    if (ipp_t* answer = ask(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT))) {
+    ipp_t* answer = ask(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
+    if (answer) {
         if (ipp_attribute_t* attr = ippFindAttribute(answer, "printer-name", IPP_TAG_NAME))
             name = ippGetString(attr, 0, nullptr);
         ippDelete(answer);
     }
+    // No answer at all is the spooler's silence, not the lack of a default.
+    if (name.empty()) why_none = answer || !answer_timed_out ? message_text(Message::no_default) : no_answer();
     httpClose(http);
-    if (name.empty()) why_none = "none is named and the spooler has no default";
     return name;
 }
 
-bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const OptionBlock& options,
-               const char* page_ranges, std::string& message) {
+bool spool_pdf(const std::string& named, const char* pdf_path, const char* title, const CheckedOptions& options,
+               const char* page_ranges, std::string& job_name, std::string& message) {
     std::string destination = named.substr(0, named.find('/'));  // an instance shares its queue
     message.clear();
+    job_name.clear();
     http_t* http = connect_spooler(message);
     if (!http) return false;
     char uri[HTTP_MAX_URI];
@@ -109,16 +134,12 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
         ippDelete(answer);
     }
     if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-        message = "the destination " + destination + " is unknown to the spooler";
+        message = message_text(Message::destination_unknown, {destination});
     } else if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        message = std::string("the spooler at ") + cupsServer() + " does not answer";
         // A request that timed out leaves no error of its own.
-        if (answer_timed_out)
-            message += " within " + std::to_string(static_cast<int>(answer_timeout_s)) + " s";
-        else
-            message += std::string(" (") + cupsLastErrorString() + ")";
+        message = no_answer();
     } else if (!accepting) {
-        message = "the destination " + destination + " is not accepting jobs";
+        message = message_text(Message::destination_not_accepting, {destination});
     }
     if (!message.empty()) {
         httpClose(http);
@@ -127,13 +148,13 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
 
     int num_options = 0;
     cups_option_t* job_options = nullptr;
-    unsigned copies = options.copies == 0 ? 1 : options.copies;
+    unsigned copies = options->copies;
     num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &job_options);
     // Copy after copy, each in page order (1 2 3, 1 2 3), whatever the queue's default.
     if (copies > 1)
         num_options = cupsAddOption("multiple-document-handling", "separate-documents-collated-copies", num_options,
                                     &job_options);
-    num_options = cupsAddOption("media", media_name(options.paper_size), num_options, &job_options);
+    num_options = cupsAddOption("media", media_names[options->paper_size], num_options, &job_options);
     // The PDF pages already lie as the sheet does; the orientation is stated
     // for a printer that chooses its feed by it.
     num_options = cupsAddOption("orientation-requested", sheet_is_landscape(options) ? "4" : "3", num_options,
@@ -143,7 +164,7 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
     bool ok = false;
     int job = cupsCreateJob(http, destination.c_str(), title, num_options, job_options);
     if (job == 0) {
-        message = "the destination " + destination + " refused the job: " + cupsLastErrorString();
+        message = message_text(Message::job_refused, {destination, cupsLastErrorString()});
     } else if (std::FILE* pdf = std::fopen(pdf_path, "rb")) {
         if (cupsStartDocument(http, destination.c_str(), job, title, CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
             char buffer[65536];
@@ -156,14 +177,14 @@ bool spool_pdf(const std::string& named, const char* pdf_path, const char* title
         }
         std::fclose(pdf);
         if (ok) {
-            message = destination + "-" + std::to_string(job);
-            if (stopped) message += " (the destination is stopped: the job waits until it is started again)";
+            job_name = destination + "-" + std::to_string(job);
+            if (stopped) job_name = message_text(Message::job_stopped, {job_name});
         } else {
-            message = "the destination " + destination + " did not take the document: " + cupsLastErrorString();
+            message = message_text(Message::document_not_taken, {destination, cupsLastErrorString()});
             cupsCancelJob2(http, destination.c_str(), job, 0);
         }
     } else {
-        message = std::string("cannot read ") + pdf_path;
+        message = message_text(Message::pdf_unreadable, {pdf_path});
         cupsCancelJob2(http, destination.c_str(), job, 0);
     }
     cupsFreeOptions(num_options, job_options);

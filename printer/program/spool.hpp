@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "app/option_block.hpp"
+#include "printer/layout/checked_options.hpp"
 
 // The destination: -P NAME, else LPDEST, else PRINTER, else the user's CUPS
 // default, else the spooler's; empty when there is none, with the reason in
@@ -11,7 +11,9 @@ std::string spool_destination(const char* command_line_name, std::string& why_no
 
 // Submits one PDF as one job (copies, media and orientation from the
 // options; `page_ranges` such as "1-3" when only those pages are to be
-// printed, else nullptr). True with the job id in `message`; false with the
-// reason, never waiting forever for a spooler that does not answer.
+// printed, else nullptr). True with the job id ("q-12", and a note when the
+// queue is stopped) in `job`; false with the reason, never waiting forever
+// for a spooler that does not answer: QXW_SPOOL_TIMEOUT (seconds, default
+// 10) bounds the connecting and every answer.
 bool spool_pdf(const std::string& destination, const char* pdf_path, const char* title,
-               const OptionBlock& options, const char* page_ranges, std::string& message);
+               const CheckedOptions& options, const char* page_ranges, std::string& job, std::string& reason);

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "printer/program/interrupt.hpp"
+#include "printer/program/messages.hpp"
 
 namespace {
 
@@ -39,8 +40,7 @@ void ask_turn_stack() {
     int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) return;
     end_status();
-    const std::string question =
-        "QXW.EXE: once the odd pages are out, turn the stack over, put it back in the tray and press a key.";
+    std::string question = for_terminal("QXW.EXE: " + message_text(Message::turn_stack));
     (void)!write(tty, question.data(), question.size());
     termios saved {};
     bool raw = tcgetattr(tty, &saved) == 0;

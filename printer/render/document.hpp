@@ -33,7 +33,7 @@ struct RenderReport {
 // message on failure. The faces are opened in `fonts` by the first document
 // and kept for the next ones; fonts_close them after the last. `kind` says
 // whether pdf_path is a name the user gave (output_file.hpp).
-bool render_document(const std::vector<const SourceText*>& files, const OptionBlock& options,
+bool render_document(const std::vector<const SourceText*>& files, const CheckedOptions& options,
                      unsigned copies, std::time_t now, const char* pdf_path, const RenderProgress& progress,
                      FontSet& fonts, RenderReport& report, std::string& error,
                      OutputName kind = OutputName::chosen);

@@ -33,7 +33,7 @@ const char16_t full_kana[63] = {
 // character itself): the NEC row's summation sign as the capital sigma.
 char32_t look_alike(char32_t cp) { return cp == 0x2211 ? 0x03A3 : 0; }
 
-double pct(unsigned value) { return std::min(std::max(value, 50u), 150u) / 100.0; }
+double pct(unsigned value) { return value / 100.0; }
 
 
 bool same_matrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
@@ -237,12 +237,7 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
 }  // namespace
 
 cairo_matrix_t glyph_turn(unsigned slant_angle, unsigned rotation_angle) {
-    unsigned a = slant_angle % 360;
-    if (a > 60 && a <= 90) a = 60;
-    if (a > 90 && a < 120) a = 120;
-    if (a > 240 && a <= 270) a = 240;
-    if (a > 270 && a < 300) a = 300;
-    double s = a * pi / 180, r = (rotation_angle % 360) * pi / 180;
+    double s = (slant_angle % 360) * pi / 180, r = (rotation_angle % 360) * pi / 180;
     // The upright axis leans by the slant while lines across stay across:
     // x' = x + h sin a, h' = h cos a for a point h above the centre line.
     cairo_matrix_t slant, rotate, turn;
@@ -253,7 +248,8 @@ cairo_matrix_t glyph_turn(unsigned slant_angle, unsigned rotation_angle) {
     return turn;
 }
 
-void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& grid, const OptionBlock& options) {
+void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& grid, const CheckedOptions& checked) {
+    const OptionBlock& options = checked.record();
     d.cr = cr;
     d.fonts = &fonts;
     d.grid = grid;
@@ -274,11 +270,12 @@ void drawer_setup(PageDrawer& d, cairo_t* cr, FontSet& fonts, const PageGrid& gr
     cairo_set_source_rgb(cr, 0, 0, 0);
 }
 
-void draw_logical_page(PageDrawer& d, const OptionBlock& options, const LogicalPage& page, int slot) {
+void draw_logical_page(PageDrawer& d, const CheckedOptions& checked, const LogicalPage& page, int slot) {
+    const OptionBlock& options = checked.record();
     const PageGrid& g = d.grid;
     unsigned row = 0;
     for (int i = 0; i < 4; ++i) {
-        if (!heading_printed(options, i)) continue;
+        if (!heading_printed(checked, i)) continue;
         draw_heading(d, page.headings[i], options.headings[i].position, slot, g.slot[slot].y + row * g.line_h);
         ++row;
     }
@@ -304,7 +301,7 @@ void draw_logical_page(PageDrawer& d, const OptionBlock& options, const LogicalP
     row = 0;
     double foot = top + (g.lines_per_page + 1) * g.line_h;
     for (int i = 4; i < 8; ++i) {
-        if (!heading_printed(options, i)) continue;
+        if (!heading_printed(checked, i)) continue;
         draw_heading(d, page.headings[i], options.headings[i].position, slot, foot + row * g.line_h);
         ++row;
     }

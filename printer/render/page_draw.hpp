@@ -41,12 +41,13 @@ struct PageDrawer {
     GlyphRun run;
 };
 
-// The slant and rotation as a glyph's turn within its cell: slant angles of
-// 60-120 and 240-300 degrees (which the form refuses) take the nearest edge.
+// The slant and rotation (angles the form allows) as a glyph's turn within
+// its cell.
 cairo_matrix_t glyph_turn(unsigned slant_angle, unsigned rotation_angle);
 
-void drawer_setup(PageDrawer& drawer, cairo_t* cr, FontSet& fonts, const PageGrid& grid, const OptionBlock& options);
+void drawer_setup(PageDrawer& drawer, cairo_t* cr, FontSet& fonts, const PageGrid& grid,
+                  const CheckedOptions& options);
 
 // Draws one logical page into slot 0 (the whole face, or the left or upper
 // half of a booklet sheet) or slot 1; heading rows from the record's positions.
-void draw_logical_page(PageDrawer& drawer, const OptionBlock& options, const LogicalPage& page, int slot);
+void draw_logical_page(PageDrawer& drawer, const CheckedOptions& options, const LogicalPage& page, int slot);

@@ -1,42 +1,38 @@
-// The geometry of a sheet face. Values a record may hold beyond the form's
-// rules are taken at the nearest value the form allows.
+// The geometry of a sheet face, from a record inside the form's rules.
 #include "printer/render/page_grid.hpp"
-
-#include <algorithm>
 
 namespace {
 
 constexpr double point_per_mm = 72.0 / 25.4;
 
-unsigned clamp_word(unsigned value, unsigned low, unsigned high) { return std::min(std::max(value, low), high); }
-
 }  // namespace
 
-bool sheet_is_landscape(const OptionBlock& options) { return (options.orientation == 1) != (options.columns == 0); }
+bool sheet_is_landscape(const CheckedOptions& options) { return (options->orientation == 1) != (options->columns == 0); }
 
-bool heading_printed(const OptionBlock& options, int i) {
-    return options.heading_print == 0 && options.headings[i].position >= 1 && options.headings[i].position <= 3;
+bool heading_printed(const CheckedOptions& options, int i) {
+    return options->heading_print == 0 && options->headings[i].position != 0;
 }
 
-bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error) {
+bool compute_grid(const CheckedOptions& checked, PageGrid& grid, std::string& error) {
+    const OptionBlock& options = checked.record();
     static const double paper_mm[4][2] = {{210, 297}, {148, 210}, {182, 257}, {297, 420}};
     grid = PageGrid{};
-    const double* paper = paper_mm[options.paper_size <= 3 ? options.paper_size : 0];
+    const double* paper = paper_mm[options.paper_size];
     grid.booklet = options.columns == 0;
-    bool landscape = sheet_is_landscape(options);
+    bool landscape = sheet_is_landscape(checked);
     grid.sheet_w = (landscape ? paper[1] : paper[0]) * point_per_mm;
     grid.sheet_h = (landscape ? paper[0] : paper[1]) * point_per_mm;
     grid.stacked = grid.booklet && !landscape;
-    grid.columns = grid.booklet ? 1 : clamp_word(options.columns, 1, 5);
-    grid.chars_per_line = clamp_word(options.chars_per_line, 1, 500);
-    grid.lines_per_page = clamp_word(options.lines_per_page, 1, 500);
+    grid.columns = grid.booklet ? 1 : options.columns;
+    grid.chars_per_line = options.chars_per_line;
+    grid.lines_per_page = options.lines_per_page;
     grid.number_cells = options.line_number_print == 0 ? line_number_digits + 1 : 0;
     // The line-end mark after a full line stands in the gap to the next
     // column; after the last column it gets a cell of its own, inside the
     // margins.
     grid.mark_cells = options.delimiter_print == 1 ? 1 : 0;
-    for (int i = 0; i < 4; ++i) grid.heading_rows += heading_printed(options, i) ? 1 : 0;
-    for (int i = 4; i < 8; ++i) grid.footing_rows += heading_printed(options, i) ? 1 : 0;
+    for (int i = 0; i < 4; ++i) grid.heading_rows += heading_printed(checked, i) ? 1 : 0;
+    for (int i = 4; i < 8; ++i) grid.footing_rows += heading_printed(checked, i) ? 1 : 0;
 
     // The logical page: the whole sheet, or its half in the booklet.
     double page_w = grid.sheet_w, page_h = grid.sheet_h;

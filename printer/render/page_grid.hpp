@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "app/option_block.hpp"
+#include "printer/layout/checked_options.hpp"
 
 struct GridArea {
     double x = 0, y = 0, w = 0, h = 0;
@@ -34,13 +34,13 @@ inline constexpr unsigned line_number_digits = 6;
 // The sheet lies on its side. In the folded booklet the orientation is that
 // of its pages: upright pages stand side by side on a sheet turned on its
 // side, pages on their side lie one above the other on an upright sheet.
-bool sheet_is_landscape(const OptionBlock& options);
+bool sheet_is_landscape(const CheckedOptions& options);
 
 // Heading entry i (0-3 headings, 4-7 footings) takes a row on the page.
-bool heading_printed(const OptionBlock& options, int i);
+bool heading_printed(const CheckedOptions& options, int i);
 
 // False with a message when the margins leave no room on the paper.
-bool compute_grid(const OptionBlock& options, PageGrid& grid, std::string& error);
+bool compute_grid(const CheckedOptions& options, PageGrid& grid, std::string& error);
 
 // Left edge of the text cells of column c of a logical page, and the top of
 // text line 0.

@@ -3,6 +3,8 @@
 
 #include <cairo-pdf.h>
 
+#include "printer/render/sheet_faces.hpp"
+
 namespace {
 
 cairo_status_t write_to_output(void* closure, const unsigned char* data, unsigned int length) {
@@ -28,12 +30,12 @@ std::string failure(const PdfSheets& s, cairo_status_t status) {
 
 }  // namespace
 
-bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+bool sheets_open(PdfSheets& s, FontSet& fonts, const CheckedOptions& options, const char* pdf_path,
                  std::string& error, OutputName kind) {
     if (!compute_grid(options, s.grid, error)) return false;
-    if (!fonts_are_open(fonts, options.typeface)) {
+    if (!fonts_are_open(fonts, options->typeface)) {
         fonts_close(fonts);
-        if (!fonts_open(fonts, options.typeface, error)) return false;
+        if (!fonts_open(fonts, options->typeface, error)) return false;
     }
     s.fonts = &fonts;
     if (!output_open(s.out, pdf_path, kind)) {
@@ -53,7 +55,7 @@ bool sheets_open(PdfSheets& s, FontSet& fonts, const OptionBlock& options, const
     return true;
 }
 
-bool sheets_face(PdfSheets& s, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+bool sheets_face(PdfSheets& s, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error) {
     // The paper first, the whole face in white: the PDF surface keeps the
     // union of everything drawn on a face, and with the paper in it every
@@ -64,8 +66,7 @@ bool sheets_face(PdfSheets& s, const OptionBlock& options, const LogicalPage* fi
     cairo_set_source_rgb(s.cr, 1, 1, 1);
     cairo_paint(s.cr);
     cairo_restore(s.cr);
-    if (first != nullptr) draw_logical_page(s.drawer, options, *first, 0);
-    if (second != nullptr && s.grid.booklet) draw_logical_page(s.drawer, options, *second, 1);
+    draw_sheet_face(s.drawer, options, first, second);
     cairo_show_page(s.cr);
     ++s.faces;
     cairo_status_t status = cairo_status(s.cr);

@@ -27,11 +27,11 @@ struct PdfSheets {
 // Opens the faces (unless `fonts` holds them for the record's typeface
 // already), the grid and the temporary file; false with a message. The faces
 // stay open after the PDF is done: fonts_close them once no PDF follows.
-bool sheets_open(PdfSheets& sheets, FontSet& fonts, const OptionBlock& options, const char* pdf_path,
+bool sheets_open(PdfSheets& sheets, FontSet& fonts, const CheckedOptions& options, const char* pdf_path,
                  std::string& error, OutputName kind = OutputName::chosen);
 // Draws one sheet face (either page may be null: a blank slot); false with a
 // message once the file can no longer be written.
-bool sheets_face(PdfSheets& sheets, const OptionBlock& options, const LogicalPage* first, const LogicalPage* second,
+bool sheets_face(PdfSheets& sheets, const CheckedOptions& options, const LogicalPage* first, const LogicalPage* second,
                  std::string& error);
 // Finishes the file and puts it in place; false with a message, nothing left.
 bool sheets_close(PdfSheets& sheets, std::string& error);

@@ -9,6 +9,10 @@ binary=$1
 e2e_need tmux luit
 e2e_start euc-terminal
 locale -a 2>/dev/null | grep -qix 'ja_JP.eucjp' || { echo "skipped: no ja_JP.eucJP locale"; exit 77; }
+# Without its tables (xfonts-encodings) luit passes a JIS X 0208 code on as
+# the Unicode code point of the same number (カ, EUC-JP a5 ab, as U+252B).
+[ "$(printf '\245\253' | luit -encoding eucJP -c 2>/dev/null)" = "カ" ] ||
+    { echo "skipped: luit cannot decode EUC-JP here (are its tables, xfonts-encodings, installed?)"; exit 77; }
 
 e2e_copy_binary "$work"
 tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" \

@@ -14,11 +14,13 @@ build=$2
 e2e_start qxw-spool
 e2e_need /usr/sbin/cupsd lpadmin pdftotext
 trap 'cupsd_stop; e2e_cleanup' EXIT
-[ -x "$build/QXW.EXE" ] || { echo "FAIL: no QXW.EXE in $build"; exit 1; }
+# The tests' copy of the print program, with the record it was built with
+# (build/QXW.EXE may hold one the user wrote with F2).
+[ -x "$build/tests/QXW.EXE" ] || { echo "FAIL: no QXW.EXE in $build/tests"; exit 1; }
 
 mkdir "$work/docs" "$work/bin"
 e2e_copy_binary "$work"
-cp "$build/QXW.EXE" "$work/bin/QXW.EXE"
+cp "$build/tests/QXW.EXE" "$work/bin/QXW.EXE"
 cp "$work/bin/QXW.EXE" "$work/original.exe"
 pattern=ABCDEFGHIJ
 printf '%s\n' "$pattern$pattern$pattern$pattern$pattern$pattern$pattern$pattern$pattern$pattern" > "$work/docs/ONE.TXT"
@@ -115,7 +117,8 @@ grep -q "$pattern$pattern$pattern$pattern\$" <<<"$shell_text" || fail "the shell
 "$work/bin/QXW.EXE" --show-options | grep -qx 'chars_per_line=40' || fail "the record in the file: $("$work/bin/QXW.EXE" --show-options | head -1)"
 
 # The spooler stopped: F6 on ONE.TXT alone; the child says the job did not get
-# there and where the pages are; the utility still shows its success box.
+# there and where the pages are; the utility's box says the run failed, and
+# the row below it gives the program's exit status.
 cupsd_stop
 rm -f "$work/status" "$work/docs/ONE.TXT.pdf"
 # A server of its own: a new one under the old name could meet the old one ending.
@@ -133,8 +136,12 @@ wait_anywhere "何かキーを押してください。" || { fail "no message af
 screen | tr -d '\n' | grep -q "ONE.TXT: not printed: the spooler at .* does not answer; the pages are in ONE.TXT.pdf" ||
     fail "no message about the stopped spooler: $(screen)"
 keys a
-expect_row 11 "終了しました。" || screen
-keys b Escape F10
+expect_row 11 "実行に失敗しました。" || screen
+expect_row 14 "QXW.EXEが終了コード1で終わりました"
+keys b
+sleep 0.3
+row 14 | grep -qF "QXW.EXEが終了コード" && fail "the cause stays after the key: $(row 14)"
+keys Escape F10
 pdfinfo "$work/docs/ONE.TXT.pdf" >/dev/null 2>&1 || fail "the PDF was not kept beside ONE.TXT"
 
 e2e_finish "qxset, our QXW.EXE and the spooler"

@@ -5,18 +5,20 @@
 # in the parent or the current directory; in a directory the user may not
 # write, into $XDG_CONFIG_HOME/qxset/ made owner-only; through a QXSET.ENV
 # link that another user owns, not at all ("QXSET.ENV Write error!", the
-# target as it was). Where the host cannot tell where the executable lies
+# target as it was). The directory renamed while the utility runs and another
+# put at its path: F10 writes into the one it started in. Where the host cannot tell where the executable lies
 # (no /proc, a memory file), one line says so and nothing is written.
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
-e2e_need tmux
+e2e_need tmux python3
 e2e_start settings-place
 
 mkdir "$work/cwd"
 printf 'not ours' > "$work/cwd/QXSET.ENV"
 
-# Runs the copy at $1 (any bytes) from $work/cwd to F10; the screen is left in $work/screen.
+# Runs the copy at $1 (any bytes) from $work/cwd to F10, with the command $3
+# (if any) run before F10; the screen is left in $work/screen.
 run_to_f10() {
     printf '%s' "$1" > "$work/exe-path"
     cat > "$work/run" <<'RUN'
@@ -27,6 +29,7 @@ RUN
     rm -f "$work/status"
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 "bash '$work/run' '$work'"
     wait_for 24 "終了" || { fail "$2: the main screen did not appear: $(cat "$work/stderr" 2>/dev/null)"; }
+    [ -n "${3:-}" ] && eval "$3"
     tmux -L "$socket" send-keys F10
     for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
     screen > "$work/screen"
@@ -62,6 +65,14 @@ run_to_f10 "$work/ro/qxset" "read-only"
 [ "$(stat -c %a "$XDG_CONFIG_HOME/qxset/QXSET.ENV" 2>/dev/null)" = 600 ] || fail "read-only: the file is not 0600"
 grep -qF "QXSET.ENV Write error!" "$work/screen" && fail "read-only: a write error"
 chmod 755 "$work/ro"
+
+# The directory renamed while the utility runs, another made at its path.
+mkdir "$work/moving"
+e2e_copy_binary "$work/moving"
+run_to_f10 "$work/moving/qxset" "renamed" 'mv "$work/moving" "$work/moved" && mkdir "$work/moving"'
+[ "$(size_of "$work/moved/QXSET.ENV")" = 2532 ] || fail "renamed: no QXSET.ENV in the directory it started in"
+[ -e "$work/moving/QXSET.ENV" ] && fail "renamed: QXSET.ENV written into the directory now at the path"
+grep -qF "QXSET.ENV Write error!" "$work/screen" && fail "renamed: a write error"
 
 # A QXSET.ENV link that another user owns (only root can make one here).
 if [ "$(id -u)" -eq 0 ]; then

@@ -20,6 +20,7 @@
 
 #include "app/option_block.hpp"
 #include "platform/dos_programs.hpp"
+#include "platform/host/files/drives.hpp"
 #include "tests/support/sim_test.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ std::string hex(const std::string& bytes) {
 
 class HostExec : public ::testing::Test {
 protected:
-    TempDir temp;
+    ScratchDir temp;
     std::string cwd, path_dir, record, marker, saved_cwd, saved_path;
 
     void SetUp() override {
@@ -161,9 +162,25 @@ TEST_P(HostExecPlaces, RunTheRightCopy) {
         }
     }
     if (c.path_name) install(path_dir, c.path_name, "path", c.path_mode);
+    // F1 and F2 look for the program the same way.
+    char found[256] = "";
+    int found_result = dos_find_program("QXW.EXE", found, sizeof found);
     int result = exec({"QXW.EXE", "/\x1b" "0"});
     EXPECT_EQ(result, *c.ran ? 0 : -1);
     EXPECT_EQ(who_ran(), c.ran);
+    EXPECT_EQ(found_result, *c.ran ? 0 : -1);
+    if (*c.ran) {
+        std::string name = std::strcmp(c.ran, "cwd") == 0 ? "QXW.EXE" : c.path_name;
+        std::string host = (std::strcmp(c.ran, "cwd") == 0 ? cwd : path_dir) + "/" + name;
+        char dos[256];
+        ASSERT_TRUE(host_to_dos_path(host.c_str(), dos, sizeof dos));
+        EXPECT_STREQ(found, dos);
+        EXPECT_EQ(dos_exec_report.outcome, ExecOutcome::ran);
+    } else {
+        // A file of the name that does not qualify is "not executable".
+        EXPECT_EQ(dos_exec_report.outcome,
+                  c.in_cwd || c.path_name ? ExecOutcome::not_executable : ExecOutcome::not_found);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,13 +216,18 @@ TEST_F(HostExec, ACommandTailOverTheLimitStartsNothing) {
     long_name += 'n';
     EXPECT_EQ(exec({"QXW.EXE", long_name.c_str()}), -1);
     EXPECT_EQ(who_ran(), "path");
+    EXPECT_EQ(dos_exec_report.outcome, ExecOutcome::tail_too_long);
+    EXPECT_EQ(dos_exec_report.tail_length, 126u);
 }
 
-TEST_F(HostExec, TheExitCodeIsNotLookedAtAndSignalsAreIgnoredMeanwhile) {
+TEST_F(HostExec, TheExitCodeIsReportedAndSignalsAreIgnoredMeanwhile) {
     ASSERT_EQ(symlink(QXW_TEST_CHILD, (path_dir + "/QXW.EXE").c_str()), 0);
     setenv("QXW_TEST_EXIT", "3", 1);
     setenv("QXW_TEST_SIGNAL_PARENT", "1", 1);
     EXPECT_EQ(exec({"QXW.EXE", "/\x1b" "0"}), 0);
+    EXPECT_EQ(dos_exec_report.outcome, ExecOutcome::ran);
+    EXPECT_EQ(dos_exec_report.exit_code, 3);
+    EXPECT_EQ(dos_exec_report.signal, 0);
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);  // put back as it was
@@ -219,10 +241,10 @@ constexpr uid_t other_user = 54321;
 
 TEST_F(HostExec, ALinkOfYoursThroughSomeoneElsesLinkIsNotFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "needs to give a link away";
-    install(temp.path, "decoy", "decoy");
+    install(temp.path(), "decoy", "decoy");
     std::string theirs = temp.file("theirs");
     ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
-    ASSERT_EQ(symlink((temp.path + "/decoy").c_str(), (theirs + "/next").c_str()), 0);
+    ASSERT_EQ(symlink((temp.path() + "/decoy").c_str(), (theirs + "/next").c_str()), 0);
     ASSERT_EQ(lchown((theirs + "/next").c_str(), other_user, other_user), 0);
     ASSERT_EQ(symlink("../theirs/next", (cwd + "/QXW.EXE").c_str()), 0);
     EXPECT_EQ(exec({"QXW.EXE"}), -1);
@@ -240,7 +262,7 @@ TEST_F(HostExec, ALinkOfYoursThroughSomeoneElsesLinkIsNotFollowed) {
 // Neither may ever run, however the swaps fall between looking and opening.
 TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
     if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
-    install(temp.path, "decoy", "decoy");
+    install(temp.path(), "decoy", "decoy");
     ASSERT_EQ(chown(cwd.c_str(), other_user, other_user), 0);
     int shown = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(shown, 0);
@@ -252,7 +274,7 @@ TEST_F(HostExec, SwappingNamesMeanwhileNeverRunsSomeoneElsesChoice) {
         if (setgid(other_user) != 0 || setuid(other_user) != 0) _exit(1);
         int file = openat(shown, "QXW.EXE", O_WRONLY | O_CREAT | O_EXCL, 0755);
         if (file < 0 || write(file, "#!/bin/sh\n", 10) != 10 || close(file) != 0) _exit(1);
-        if (symlinkat((temp.path + "/decoy").c_str(), shown, "spare") != 0) _exit(1);
+        if (symlinkat((temp.path() + "/decoy").c_str(), shown, "spare") != 0) _exit(1);
         if (write(ready[1], "", 1) != 1) _exit(1);
         for (;;) renameat2(shown, "QXW.EXE", shown, "spare", RENAME_EXCHANGE);
     }

@@ -3,10 +3,13 @@
 // utility's address with the memory on descriptor 3, usage errors and the
 // exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -293,9 +296,32 @@ TEST(AddressRecord, MalformedOrBeyondTheMemoryIsAUsageError) {
 
 // ---- usage errors and the exit status ----
 
+// No file to print: standard input is read, unless it is the terminal, when
+// that is a usage error.
+TEST(CommandLine, NoFileReadsStandardInputUnlessItIsTheTerminal) {
+    ScratchDir dir;
+    write_file(dir.file("in.txt"), "text from standard input\n");
+    QxwRun piped = run_qxw({"-o", "out.pdf"}, dir.path(), -1, dir.file("in.txt"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(text_of(dir.file("out.pdf")).find("text from standard input"), std::string::npos);
+    QxwRun dash = run_qxw({"-o", "dash.pdf", "/@", "-"}, dir.path(), -1, dir.file("in.txt"));
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_NE(text_of(dir.file("dash.pdf")).find("(stdin)"), std::string::npos);
+
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    QxwRun terminal = run_qxw({"-o", "tty.pdf"}, dir.path(), -1, ptsname(master));
+    close(master);
+    EXPECT_EQ(terminal.status, 2);
+    EXPECT_NE(terminal.err.find("no file to print"), std::string::npos) << terminal.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tty.pdf")));
+}
+
 TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}, {"-o", "", "a.txt"}}) {
+             {"-o"}, {"--options"}, {"-x", "a.txt"}, {"-o", "x.pdf", "-P", "q", "a.txt"}, {"-o", "", "a.txt"}}) {
         QxwRun run = run_qxw(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("QXW.EXE: "), std::string::npos);
@@ -413,6 +439,43 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const ScratchDir& d) { std::filesystem::create_directory(d.file("out.pdf")); },
                      1, nullptr, "directory", 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// As root, in a shared sticky directory: a link that another user left
+// there (or one of ours that goes on through theirs) is not followed, so
+// neither the file it leads to nor a new one is written.
+TEST(ExistingOutput, AnotherUsersLinkIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a link owned by another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        const char* name;
+        const char* nobodys_link;  // to this, owned by nobody
+        const char* our_link;      // out.pdf to the one of nobody's, or nullptr
+    };
+    const Case cases[] = {
+        {"to a root-only file", "secret", nullptr},
+        {"dangling", "made-by-root.pdf", nullptr},
+        {"ours through theirs", "secret", "theirs.pdf"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+        write_file(dir.file("a.txt"), "text of a\n");
+        write_file(dir.file("secret"), "root only");
+        chmod(dir.file("secret").c_str(), 0600);
+        const std::string theirs = dir.file(c.our_link ? c.our_link : "out.pdf");
+        std::filesystem::create_symlink(c.nobodys_link, theirs);
+        ASSERT_EQ(lchown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        if (c.our_link) std::filesystem::create_symlink(c.our_link, dir.file("out.pdf"));
+        QxwRun run = run_qxw({"-o", dir.file("out.pdf"), "a.txt"}, dir.path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(theirs + ": a link owned by another user"), std::string::npos) << c.name << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(read_file(dir.file("secret")), "root only") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("made-by-root.pdf"))) << c.name;
+        for (const std::string& name : dir.names()) EXPECT_EQ(name.find(".pdf."), std::string::npos) << name;
+    }
+}
 
 TEST(ExistingOutput, APipeIsWrittenInto) {
     ScratchDir dir;

@@ -23,9 +23,9 @@ TEST_P(Clusters, SetAsOneGlyphEach) {
     const ClusterCase& c = GetParam();
     SourceText t = utf8_text(c.text);
     std::vector<PageMark> marks;
-    paginate(t, small_grid(), marks);
+    paginate(t, check_options(small_grid()), marks);
     LogicalPage page;
-    typeset_page(t, small_grid(), marks.at(0), page);
+    typeset_page(t, check_options(small_grid()), marks.at(0), page);
     ASSERT_EQ(page.columns.at(0).size(), 1u);
     const GridLine& line = page.columns[0][0];
     EXPECT_EQ(line_clusters(line), c.clusters);
@@ -81,18 +81,46 @@ const ClusterCase cluster_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Layout, Clusters, ::testing::ValuesIn(cluster_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
+TEST(Layout, Cp932BackslashIsBackslash) {
+    // 0x5C of a CP932 file is the backslash, as in UTF-8 text; the yen sign
+    // is the double-byte 0x818F.
+    SourceText t = raw_text("\x83\x41 C:\x5C\x81\x8F");
+    settle_encoding(t);
+    ASSERT_FALSE(t.utf8);
+    EXPECT_EQ(all_lines(t, small_grid()), (std::vector<std::string>{"ア C:\\￥"}));
+}
+
 TEST(Layout, ClusterNeverSplitAtWrap) {
     // The accent goes down with its letter; a page mark points at the letter.
     const std::string a19(19, 'a');
     OptionBlock o = small_grid();  // 20 lines a page
     SourceText t = utf8_text(std::string(19, '\n') + a19 + "xe\u0301\u0301z");
     std::vector<PageMark> marks;
-    paginate(t, o, marks);
+    paginate(t, check_options(o), marks);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[1].offset, 19u + 20u);  // at the 'e'
     LogicalPage page;
-    typeset_page(t, o, marks[1], page);
+    typeset_page(t, check_options(o), marks[1], page);
     EXPECT_EQ(line_clusters(page.columns[0].at(0)), "é\u0301|z");
+}
+
+TEST(Layout, ClusterCompletedAtLineEnd) {
+    // The letter fills the line and its mark follows: the mark stays with
+    // it; an emoji that becomes two cells wide with its selector no longer
+    // fits and goes down whole.
+    const std::string a19(19, 'a');
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(all_lines(utf8_text(a19 + "x\u0301y"), small_grid()), (Lines{a19 + "x\u0301", "y"}));
+    EXPECT_EQ(all_lines(utf8_text(a19 + "\u2764\uFE0Fy"), small_grid()), (Lines{a19, "\u2764\uFE0Fy"}));
+    EXPECT_EQ(all_lines(utf8_text(a19 + "\u1100\u1161y"), small_grid()), (Lines{a19, "가y"}));
+    // A mark after a zero width space has no base to join.
+    EXPECT_EQ(all_lines(utf8_text("a\u200B\u0301"), small_grid()), (Lines{"a\u0301"}));
+    SourceText t = utf8_text("a\u200B\u0301");
+    std::vector<PageMark> marks;
+    paginate(t, check_options(small_grid()), marks);
+    LogicalPage page;
+    typeset_page(t, check_options(small_grid()), marks[0], page);
+    EXPECT_EQ(line_clusters(page.columns[0].at(0)), "a|\u0301");
 }
 
 TEST(Layout, IgnorableAfterFullLineMakesNoEmptyLine) {
@@ -109,9 +137,9 @@ TEST(Layout, LongClusterKeepsItsFirstMarks) {
     text += "y";
     SourceText t = utf8_text(text);
     std::vector<PageMark> marks;
-    paginate(t, small_grid(), marks);
+    paginate(t, check_options(small_grid()), marks);
     LogicalPage page;
-    typeset_page(t, small_grid(), marks[0], page);
+    typeset_page(t, check_options(small_grid()), marks[0], page);
     const GridLine& line = page.columns[0].at(0);
     ASSERT_EQ(line.glyphs.size(), 2u);
     EXPECT_EQ(line.glyphs[0].extra_count, 31u);

@@ -51,7 +51,7 @@ TEST_P(Headings, Expanded) {
     t.name = "docs/メモ.txt";
     t.mtime = local(1999, 1, 2, 3, 4, 59);
     LogicalPage page;
-    expand_headings(o, t, 12, local(2026, 12, 20, 13, 40, 5), page);
+    expand_headings(check_options(o), t, 12, local(2026, 12, 20, 13, 40, 5), page);
     EXPECT_EQ(utf8_of(page.headings[5]), c.expected);
     for (int i = 0; i < 8; ++i) {
         if (i == 5) continue;
@@ -83,18 +83,18 @@ TEST(Layout, HeadingsOffOrPositionZero) {
     OptionBlock o = builtin_options;  // two headings, positions 3 and 1
     SourceText t = utf8_text("x");
     LogicalPage page;
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     EXPECT_FALSE(page.headings[0].empty());
     EXPECT_FALSE(page.headings[1].empty());
     EXPECT_TRUE(page.headings[2].empty());
     o.headings[1].position = 0;
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     EXPECT_TRUE(page.headings[1].empty());
     o.heading_print = 1;
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     for (const auto& h : page.headings) EXPECT_TRUE(h.empty());
     o.heading_print = 5;  // any value but 0 is "not printed"
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     EXPECT_TRUE(page.headings[0].empty());
 }
 
@@ -106,15 +106,15 @@ TEST(Layout, HeadingTextWithoutNulReadsOnly40Bytes) {
     o.headings[1].position = 1;
     std::memset(o.headings[1].text, 'b', sizeof o.headings[1].text);  // what follows in the record
     LogicalPage page;
-    expand_headings(o, utf8_text(""), 1, 0, page);
+    expand_headings(check_options(o), utf8_text(""), 1, 0, page);
     EXPECT_EQ(utf8_of(page.headings[0]), std::string(40, 'a'));
     // a lead byte in the 40th byte has no trail byte inside the text
     o.headings[0].text[39] = '\x82';
-    expand_headings(o, utf8_text(""), 1, 0, page);
+    expand_headings(check_options(o), utf8_text(""), 1, 0, page);
     EXPECT_EQ(utf8_of(page.headings[0]), std::string(39, 'a') + "〓");
     // a % in the 40th byte takes nothing after it
     o.headings[0].text[39] = '%';
-    expand_headings(o, utf8_text(""), 1, 0, page);
+    expand_headings(check_options(o), utf8_text(""), 1, 0, page);
     EXPECT_EQ(utf8_of(page.headings[0]), std::string(39, 'a') + "%");
 }
 
@@ -127,7 +127,7 @@ TEST(Layout, PageNumbersOfManyDigits) {
         {999, "p999"}, {1000, "p1000"}, {1001, "p1001"}, {9999, "p9999"}, {10000, "p10000"}, {123456, "p123456"}};
     for (const auto& [number, expected] : cases) {
         LogicalPage page;
-        expand_headings(o, utf8_text(""), number, 0, page);
+        expand_headings(check_options(o), utf8_text(""), number, 0, page);
         EXPECT_EQ(utf8_of(page.headings[0]), expected);
         EXPECT_EQ(page.page_number, number);
     }
@@ -143,7 +143,7 @@ TEST(Layout, FileNameSetAsClusters) {
     SourceText t = utf8_text("");
     t.name = "か\u3099ぎ\u200Bq\u0301.txt";
     LogicalPage page;
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     EXPECT_EQ(utf8_of(page.headings[0]), "がぎq\u0301.txt");
 }
 
@@ -155,7 +155,7 @@ TEST(Layout, FileNameThatIsNotUtf8) {
     SourceText t = utf8_text("");
     t.name = "a\xFF" "b";
     LogicalPage page;
-    expand_headings(o, t, 1, 0, page);
+    expand_headings(check_options(o), t, 1, 0, page);
     EXPECT_EQ(utf8_of(page.headings[0]), "a〓b");
 }
 

@@ -35,9 +35,9 @@ TEST_P(KinsokuClasses, KeptOffTheLineEnd) {
     OptionBlock o = small_grid();
     SourceText probe = utf8_text(c.ch);
     std::vector<PageMark> marks;
-    paginate(probe, o, marks);
+    paginate(probe, check_options(o), marks);
     LogicalPage page;
-    typeset_page(probe, o, marks[0], page);
+    typeset_page(probe, check_options(o), marks[0], page);
     const unsigned cells = page.columns[0].at(0).glyphs.at(0).cells;
     const std::string fill = cells == 2 ? "" : "a";  // a one-cell character ends the line one cell later
     std::string text;
@@ -113,6 +113,20 @@ const KinsokuCase kinsoku_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layout, KinsokuClasses, ::testing::ValuesIn(kinsoku_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(Layout, Cp932WaveDashStartsNoLine) {
+    // 0x8160 reads as U+FF5E, a hyphen of cl-03; 0x815C as U+2015, a dash
+    // of cl-08.
+    OptionBlock o = small_grid();
+    o.kinsoku = 1;
+    SourceText wave = cp932_text("一二三四五六七八九二～い");
+    settle_encoding(wave);
+    ASSERT_FALSE(wave.utf8);
+    EXPECT_EQ(all_lines(wave, o), (Lines{"一二三四五六七八九", "二～い"}));
+    SourceText dashes = cp932_text("一二三四五六七八九――い");
+    settle_encoding(dashes);
+    EXPECT_EQ(all_lines(dashes, o), (Lines{"一二三四五六七八九", "――い"}));
+}
 
 TEST(Layout, InseparableOnlyWhenBothOfTheClass) {
     // An ellipsis after a kanji may start a line when the line-start rule

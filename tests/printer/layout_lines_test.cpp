@@ -118,8 +118,8 @@ const LineCase line_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Layout, Lines_, ::testing::ValuesIn(line_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
-// Line numbers: off, on with a wrapped line taking the next number (0) or
-// none (1).
+// Line numbers: off, on, across form feeds (a wrapped line taking the next
+// number or none: golden/numbers_wrap_*).
 struct NumberCase {
     const char* name;
     std::uint16_t print, update, form_feed;
@@ -140,8 +140,6 @@ TEST_P(LineNumbers, AsExpected) {
 
 const NumberCase number_cases[] = {
     {"Off", 1, 0, 0, a20 + "bb\nc", {":" + a20, ":bb", ":c"}},
-    {"WrapTakesNextNumber", 0, 0, 0, a20 + "bb\nc", {"1:" + a20, "2:bb", "3:c"}},
-    {"WrapTakesNone", 0, 1, 0, a20 + "bb\nc", {"1:" + a20, ":bb", "2:c"}},
     {"EmptyLinesNumbered", 0, 1, 0, "a\n\nb", {"1:a", "2:", "3:b"}},
     {"FormFeedLineKeepsItsNumber", 0, 1, 1, "a\n\f\nb", {"1:a", "--", "3:b"}},
     {"FormFeedInLineContinues", 0, 1, 1, "ab\fcd\ne", {"1:ab", "--", ":cd", "2:e"}},
@@ -202,13 +200,13 @@ TEST(Layout, Utf8AndCp932CopiesGiveTheSamePages) {
     EXPECT_EQ(all_lines(u, o, true), all_lines(s, o, true));
     // and cell widths agree glyph by glyph
     std::vector<PageMark> mu, ms;
-    paginate(u, o, mu);
-    paginate(s, o, ms);
+    paginate(u, check_options(o), mu);
+    paginate(s, check_options(o), ms);
     ASSERT_EQ(mu.size(), ms.size());
     for (std::size_t p = 0; p < mu.size(); ++p) {
         LogicalPage pu, ps;
-        typeset_page(u, o, mu[p], pu);
-        typeset_page(s, o, ms[p], ps);
+        typeset_page(u, check_options(o), mu[p], pu);
+        typeset_page(s, check_options(o), ms[p], ps);
         for (std::size_t l = 0; l < pu.columns[0].size(); ++l) {
             const auto& gu = pu.columns[0][l].glyphs;
             const auto& gs = ps.columns[0][l].glyphs;
@@ -227,8 +225,8 @@ TEST(Layout, GlyphKinds) {
     LogicalPage page;
     std::vector<PageMark> marks;
     SourceText t = raw_text("a\x01\xE2\x94\x80\xE3\x80\x93\n");
-    paginate(t, o, marks);
-    typeset_page(t, o, marks[0], page);
+    paginate(t, check_options(o), marks);
+    typeset_page(t, check_options(o), marks[0], page);
     ASSERT_EQ(page.columns.size(), 1u);
     const auto& g = page.columns[0].at(0).glyphs;
     ASSERT_EQ(g.size(), 6u);
@@ -240,8 +238,8 @@ TEST(Layout, GlyphKinds) {
     EXPECT_EQ(g[4].kind, glyph_text);  // a real GETA MARK in the text is text
     EXPECT_EQ(g[5].kind, glyph_delimiter);
     SourceText bad = raw_text("\xFF\xF0\x40");
-    paginate(bad, o, marks);
-    typeset_page(bad, o, marks[0], page);
+    paginate(bad, check_options(o), marks);
+    typeset_page(bad, check_options(o), marks[0], page);
     const auto& b = page.columns[0].at(0).glyphs;
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(b[0].kind, glyph_substitute);

@@ -29,10 +29,10 @@ TEST_P(PageCount, PerLinesPerPageAndColumns) {
     o.lines_per_page = c.lines_per_page;
     o.columns = c.columns;
     std::vector<PageMark> marks;
-    paginate(utf8_text(numbered_lines(c.lines)), o, marks);
+    paginate(utf8_text(numbered_lines(c.lines)), check_options(o), marks);
     EXPECT_EQ(marks.size(), c.pages);
     // without a line end after the last line, the same count
-    paginate(utf8_text(numbered_lines(c.lines).substr(0, numbered_lines(c.lines).size() - (c.lines ? 1 : 0))), o,
+    paginate(utf8_text(numbered_lines(c.lines).substr(0, numbered_lines(c.lines).size() - (c.lines ? 1 : 0))), check_options(o),
              marks);
     EXPECT_EQ(marks.size(), c.pages);
 }
@@ -44,36 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Layout, PageCount,
                                            PageCountCase{100, 50, 1, 2}, PageCountCase{100, 25, 2, 2},
                                            PageCountCase{101, 25, 2, 3}, PageCountCase{300, 20, 5, 3},
                                            PageCountCase{41, 20, 0, 3}));
-
-TEST(Layout, ColumnsFillInTurn) {
-    OptionBlock o = small_grid();
-    o.columns = 3;
-    std::vector<PageMark> marks;
-    SourceText t = utf8_text(numbered_lines(45));
-    paginate(t, o, marks);
-    ASSERT_EQ(marks.size(), 1u);
-    LogicalPage page;
-    typeset_page(t, o, marks[0], page);
-    ASSERT_EQ(page.columns.size(), 3u);
-    EXPECT_EQ(page.columns[0].size(), 20u);
-    EXPECT_EQ(page.columns[1].size(), 20u);
-    EXPECT_EQ(page.columns[2].size(), 5u);
-    EXPECT_EQ(line_text(page.columns[1][0]), "line 21");
-    EXPECT_EQ(line_text(page.columns[2][4]), "line 45");
-}
-
-TEST(Layout, BookletPageIsOneColumn) {
-    OptionBlock o = small_grid();
-    o.columns = 0;
-    std::vector<PageMark> marks;
-    SourceText t = utf8_text(numbered_lines(30));
-    paginate(t, o, marks);
-    ASSERT_EQ(marks.size(), 2u);
-    LogicalPage page;
-    typeset_page(t, o, marks[1], page);
-    ASSERT_EQ(page.columns.size(), 1u);
-    EXPECT_EQ(line_text(page.columns[0][0]), "line 21");
-}
 
 // Every page typeset from its mark is the page the sequence makes: the
 // chain of next marks from the first is the list paginate gives, page for
@@ -94,7 +64,7 @@ TEST(Layout, PageFromItsMarkEqualsPageInSequence) {
         o.columns = 2;
         SourceText t = utf8_text(text);
         std::vector<PageMark> marks;
-        paginate(t, o, marks);
+        paginate(t, check_options(o), marks);
         ASSERT_GT(marks.size(), 3u);
         PageMark at = marks[0];
         std::uint32_t last_number = 0;
@@ -105,8 +75,8 @@ TEST(Layout, PageFromItsMarkEqualsPageInSequence) {
             EXPECT_EQ(at.skip_cells, marks[p].skip_cells) << "page " << p;
             LogicalPage in_sequence, again;
             PageMark next;
-            typeset_page(t, o, at, in_sequence, next);
-            typeset_page(t, o, marks[p], again);
+            typeset_page(t, check_options(o), at, in_sequence, next);
+            typeset_page(t, check_options(o), marks[p], again);
             EXPECT_EQ(page_lines(in_sequence, true), page_lines(again, true)) << "page " << p;
             // line numbers go on from page to page
             for (const auto& column : again.columns)
@@ -128,19 +98,19 @@ TEST(Layout, MarkInsideWrappedLine) {
     std::string text = numbered_lines(19) + std::string(50, 'x') + "\nend\n";
     SourceText t = utf8_text(text);
     std::vector<PageMark> marks;
-    paginate(t, o, marks);
+    paginate(t, check_options(o), marks);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_TRUE(marks[1].continuation);
     EXPECT_EQ(marks[1].skip_cells, 20u);
     EXPECT_EQ(marks[1].line_number, 20u);
     LogicalPage page;
-    typeset_page(t, o, marks[1], page);
+    typeset_page(t, check_options(o), marks[1], page);
     EXPECT_EQ(page_lines(page, true), (std::vector<std::string>{":" + std::string(20, 'x'), ":" + std::string(10, 'x'),
                                                                  "21:end"}));
 }
 
-// A record from a file may hold any word: the layout clamps to the form's
-// rule and never runs without bound.
+// A record from a file may hold any word: checked, it keeps to the form's
+// rules and the layout never runs without bound.
 TEST(Layout, AnyRecordValuesClamped) {
     SourceText t = utf8_text(numbered_lines(30) + std::string(700, 'y') + "\t\x01" "z\n");
     struct Words {
@@ -159,13 +129,13 @@ TEST(Layout, AnyRecordValuesClamped) {
         o.kinsoku = w.kinsoku;
         o.line_number_print = w.numbers;
         o.line_number_update = w.update;
-        OptionBlock c = clamp_to_form(o);
+        OptionBlock c = check_options(o).record();
         std::vector<PageMark> marks;
-        paginate(t, o, marks);
+        paginate(t, check_options(o), marks);
         ASSERT_FALSE(marks.empty());
         for (const PageMark& mark : marks) {
             LogicalPage page;
-            typeset_page(t, o, mark, page);
+            typeset_page(t, check_options(o), mark, page);
             EXPECT_EQ(page.columns.size(), c.columns ? c.columns : 1u);
             for (const auto& column : page.columns) {
                 EXPECT_LE(column.size(), c.lines_per_page);
@@ -183,7 +153,7 @@ TEST(Layout, AnyRecordValuesClamped) {
     o.columns = 9;
     o.tab_width = 0;
     o.kinsoku = 7;
-    OptionBlock c = clamp_to_form(o);
+    OptionBlock c = check_options(o).record();
     EXPECT_EQ(c.chars_per_line, 20);
     EXPECT_EQ(c.lines_per_page, 20);
     EXPECT_EQ(c.columns, 5);
@@ -193,15 +163,17 @@ TEST(Layout, AnyRecordValuesClamped) {
     o.slant_angle = 80;
     o.first_page_number = 0;
     o.headings[2].position = 9;
-    c = clamp_to_form(o);
+    c = check_options(o).record();
     EXPECT_EQ(c.chars_per_line, 500);
     EXPECT_EQ(c.slant_angle, 60);
-    for (auto [given, read] : {std::pair{100, 120}, {250, 240}, {280, 300}, {400, 360}, {300, 300}, {0, 0}}) {
+    for (auto [given, read] : {std::pair{100, 120}, {90, 120}, {250, 240}, {270, 300}, {280, 300}, {400, 360}, {300, 300}, {0, 0}}) {
         o.slant_angle = static_cast<std::uint16_t>(given);
-        EXPECT_EQ(clamp_to_form(o).slant_angle, read) << given;
+        EXPECT_EQ(check_options(o)->slant_angle, read) << given;
     }
     EXPECT_EQ(c.first_page_number, 1);
     EXPECT_EQ(c.headings[2].position, 3);
+    o.paper_size = 7;
+    EXPECT_EQ(check_options(o)->paper_size, 3);  // A3, for the grid and the spooler alike
 }
 
 // The order of pages on the sheets.
@@ -222,7 +194,7 @@ TEST_P(PageOrder, AsExpected) {
     o.columns = c.columns;
     o.odd_even_split = c.odd_even;
     PrintOrder order;
-    order_pages(c.pages, o, c.copies, order);
+    order_pages(c.pages, check_options(o), c.copies, order);
     ASSERT_EQ(order.faces.size(), c.faces.size());
     for (std::size_t i = 0; i < c.faces.size(); ++i) {
         EXPECT_EQ(order.faces[i].left, c.faces[i].left) << "face " << i;

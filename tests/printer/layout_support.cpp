@@ -94,12 +94,12 @@ std::vector<std::string> page_lines(const LogicalPage& page, bool with_numbers) 
 
 std::vector<std::string> all_lines(const SourceText& text, const OptionBlock& options, bool with_numbers) {
     std::vector<PageMark> marks;
-    paginate(text, options, marks);
+    paginate(text, check_options(options), marks);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (i) lines.push_back("--");
         LogicalPage page;
-        typeset_page(text, options, marks[i], page);
+        typeset_page(text, check_options(options), marks[i], page);
         for (const std::string& line : page_lines(page, with_numbers)) lines.push_back(line);
     }
     return lines;

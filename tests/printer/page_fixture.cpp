@@ -1,7 +1,6 @@
 // Building logical pages by hand, as the layout would hand them over.
 #include "tests/printer/page_fixture.hpp"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "printer/render/page_draw.hpp"
@@ -66,20 +65,4 @@ void set_heading(OptionBlock& options, int i, unsigned position, const char* tex
     options.headings[i].position = static_cast<std::uint16_t>(position);
     std::memset(options.headings[i].text, 0, sizeof options.headings[i].text);
     std::strncpy(options.headings[i].text, text, sizeof options.headings[i].text - 1);
-}
-
-ScratchDir::ScratchDir() {
-    char name[] = "/tmp/qxw-render-XXXXXX";
-    path_ = mkdtemp(name);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDir::names() const {
-    std::vector<std::string> out;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) out.push_back(entry.path().filename());
-    return out;
 }

@@ -1,12 +1,11 @@
-// Hand-made logical pages and options for the renderer's tests, and a
-// scratch directory that goes away with the test.
+// Hand-made logical pages and options for the renderer's tests.
 #pragma once
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/option_block.hpp"
 #include "printer/layout/typeset.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 // One column of lines from UTF-8 text, line numbers from `first_number`
 // (0: none); box-drawing characters marked as rules, combining marks and
@@ -20,18 +19,3 @@ OptionBlock plain_options();
 void set_heading(OptionBlock& options, int i, unsigned position, const char* text);
 
 std::u32string utf32_of(const std::string& utf8);
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Names in the directory.
-    std::vector<std::string> names() const;
-
-private:
-    std::filesystem::path path_;
-};

@@ -19,8 +19,9 @@ namespace {
 
 // One page of one typeface to a PDF; the faces are closed after it, their
 // tally of undrawn characters handed back.
-bool write_page(const std::string& path, const OptionBlock& options, const LogicalPage& page, std::string& undrawn) {
+bool write_page(const std::string& path, const OptionBlock& record, const LogicalPage& page, std::string& undrawn) {
     PdfSheets sheets;
+    const CheckedOptions options = check_options(record);
     FontSet fonts;
     std::string error;
     bool ok = sheets_open(sheets, fonts, options, path.c_str(), error) &&

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "printer/program/output_faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "printer/render/pdf_sheets.hpp"
 #include "tests/printer/command_output.hpp"
 #include "tests/printer/pdf_readback.hpp"
@@ -26,9 +27,10 @@ bool write_pdf(const std::string& path, const OptionBlock& options, const std::v
                std::string& error) {
     PdfSheets sheets;
     FontSet fonts;
-    bool ok = sheets_open(sheets, fonts, options, path.c_str(), error);
+    const CheckedOptions checked = check_options(options);
+    bool ok = sheets_open(sheets, fonts, checked, path.c_str(), error);
     for (std::size_t i = 0; ok && i < faces.size(); ++i) {
-        ok = sheets_face(sheets, options, faces[i].first, faces[i].second, error);
+        ok = sheets_face(sheets, checked, faces[i].first, faces[i].second, error);
         if (!ok) sheets_abandon(sheets);
     }
     if (ok) ok = sheets_close(sheets, error);
@@ -62,6 +64,7 @@ TEST(PdfSheets, SheetSizePerPaperAndOrientation) {
         {1, 0, "419.528 x 595.276 pts"}, {1, 1, "595.276 x 419.528 pts"},
         {2, 0, "515.906 x 728.504 pts"},      {2, 1, "728.504 x 515.906 pts"},
         {3, 0, "841.89 x 1190.55 pts"},  {3, 1, "1190.55 x 841.89 pts"},
+        {7, 0, "841.89 x 1190.55 pts"},  // beyond the choices: the last, A3
     };
     ScratchDir dir;
     LogicalPage page = page_of(sample);
@@ -350,28 +353,32 @@ TEST(PdfSheets, AFailingWriteLeavesTheOldFileAndNoTemporary) {
         ss << in.rdbuf();
         return ss.str();
     };
-    int writes = 0;
-    for (int nth = 1; nth < 1000; ++nth) {
-        output_fault_arm(OutputFault::write, nth);
-        std::string error;
+    // The writes one whole run makes; then the first, one in the middle and
+    // the last of them fail in turn.
+    std::string error;
+    fault_clear();
+    ASSERT_TRUE(write_pdf(dir.file("count.pdf"), options, {{&page, nullptr}, {&page, nullptr}}, error)) << error;
+    const int writes = fault_calls(FaultPoint::write);
+    std::filesystem::remove(dir.file("count.pdf"));
+    ASSERT_GT(writes, 2);
+    for (int nth : {1, writes / 2, writes}) {
+        fault_arm(FaultPoint::write, nth);
+        error.clear();
         bool ok = write_pdf(pdf, options, {{&page, nullptr}, {&page, nullptr}}, error);
-        output_fault_clear();
-        if (ok) {
-            writes = nth;
-            break;
-        }
+        fault_clear();
+        EXPECT_FALSE(ok) << nth;
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
         EXPECT_EQ(contents(), "old contents") << nth;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"}) << nth;
     }
-    EXPECT_GT(writes, 2);
+    ASSERT_TRUE(write_pdf(pdf, options, {{&page, nullptr}, {&page, nullptr}}, error)) << error;
     EXPECT_EQ(contents().substr(0, 5), "%PDF-");
-    for (OutputFault point : {OutputFault::sync, OutputFault::rename}) {
+    for (FaultPoint point : {FaultPoint::sync, FaultPoint::rename}) {
         { std::ofstream(pdf) << "old contents"; }
-        output_fault_arm(point, 1);
-        std::string error;
+        fault_arm(point, 1);
+        error.clear();
         EXPECT_FALSE(write_pdf(pdf, options, {{&page, nullptr}}, error));
-        output_fault_clear();
+        fault_clear();
         EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
         EXPECT_EQ(contents(), "old contents");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
@@ -386,9 +393,14 @@ TEST(PdfSheets, UnwritableDirectoryGivesTheReason) {
         << error;
 }
 
+// Margins the form allows can still leave no room: an A5 booklet's upright
+// half is 105 mm wide.
 TEST(PdfSheets, MarginsThatLeaveNoRoomAreRefused) {
     OptionBlock options = plain_options();
-    options.left_margin = 200;
+    options.paper_size = 1;
+    options.columns = 0;
+    options.left_margin = 50;
+    options.right_margin = 50;
     ScratchDir dir;
     LogicalPage page = page_of(sample);
     std::string error;

@@ -36,7 +36,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
-QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir, int memory) {
+QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir, int memory, const std::string& input) {
     QxwRun run;
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return run;
@@ -51,7 +51,7 @@ QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir, int
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY | O_NOCTTY, 0);
     if (memory >= 0) {
         posix_spawn_file_actions_adddup2(&actions, memory, 3);
     } else {

@@ -10,8 +10,10 @@ struct QxwRun {
     std::string err;
 };
 
-// Runs QXW.EXE in `dir` with `args`; `memory` >= 0 becomes its descriptor 3.
-QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir = ".", int memory = -1);
+// Runs QXW.EXE in `dir` with `args`; `memory` >= 0 becomes its descriptor 3;
+// standard input is `input` (a path).
+QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir = ".", int memory = -1,
+               const std::string& input = "/dev/null");
 
 // The value of one "name=value" line of --show-options output, or "" when absent.
 std::string shown(const std::string& out, const std::string& name);

@@ -16,7 +16,7 @@
 #include <iterator>
 
 #include "printer/render/document.hpp"
-#include "printer/program/output_faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/printer/layout_support.hpp"
 #include "tests/printer/page_fixture.hpp"
 #include "tests/printer/pdf_readback.hpp"
@@ -41,7 +41,7 @@ OptionBlock document_options() {
 bool render(const std::vector<const SourceText*>& files, const OptionBlock& options, unsigned copies,
             const std::string& pdf, RenderReport& report, std::string& error, const RenderProgress& progress = {}) {
     FontSet fonts;
-    bool ok = render_document(files, options, copies, 0, pdf.c_str(), progress, fonts, report, error);
+    bool ok = render_document(files, check_options(options), copies, 0, pdf.c_str(), progress, fonts, report, error);
     fonts_close(fonts);
     return ok;
 }
@@ -171,9 +171,9 @@ TEST(RenderDocument, AFullDiskLeavesNoFileBehind) {
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), error;
     RenderReport report;
-    output_fault_arm(OutputFault::write, 3);
+    fault_arm(FaultPoint::write, 3);
     EXPECT_FALSE(render({&text}, document_options(), 1, pdf, report, error));
-    output_fault_clear();
+    fault_clear();
     EXPECT_EQ(error, pdf + ": write error: No space left on device");
     EXPECT_TRUE(dir.names().empty());
 }

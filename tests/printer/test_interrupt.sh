@@ -5,6 +5,8 @@
 # go to a temporary PDF that the message names.
 set -u
 set -m  # a job of its own: a background command would otherwise ignore SIGINT
+# Skipped (status 77, as the end-to-end scripts do) without python3.
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
 program=$(realpath "$1")
 work=$(mktemp -d)
 failures=0

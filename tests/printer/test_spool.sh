@@ -6,6 +6,8 @@
 # running: a message, the PDF kept beside the text, status 1; no destination
 # at all: the PDF beside the text, status 0.
 set -u
+# Skipped (status 77, as the end-to-end scripts do) without python3.
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -130,7 +132,12 @@ expect_kept() {  # expect_kept WHAT TEXT-IN-MESSAGE -- command ...
     grep -q "$text" err || fail "$what: message $(cat err)"
     grep -q "one.txt.pdf" err || fail "$what: the message does not say where the PDF is: $(cat err)"
     pdfinfo one.txt.pdf >/dev/null 2>&1 || fail "$what: no PDF kept beside the text"
+    # Kept with the rights a PDF written beside the text gets, by the umask.
+    [ "$(stat -c %a one.txt.pdf)" = "$(umask_mode)" ] ||
+        fail "$what: the kept PDF is mode $(stat -c %a one.txt.pdf), not $(umask_mode)"
 }
+umask 027
+umask_mode() { printf '%o' $((0666 & ~0027)); }
 expect_kept "refusing queue" "not accepting jobs" -- "$program" -P closed one.txt
 expect_kept "unknown destination" "unknown" -- "$program" -P nowhere one.txt
 
@@ -154,16 +161,21 @@ while True:
 ' "$work/mute.sock" &
 mute_pid=$!
 for _ in $(seq 50); do [ -S "$work/mute.sock" ] && break; sleep 0.05; done
-start=$(date +%s)
-expect_kept "mute spooler" "does not answer\|did not\|refused\|unknown" -- \
-    env CUPS_SERVER="$work/mute.sock" timeout 60 "$program" -P q one.txt
-[ $(($(date +%s) - start)) -le 30 ] || fail "the mute spooler held the program $(($(date +%s) - start)) s"
+expect_kept "mute spooler" "the spooler at $work/mute.sock did not answer within 0.5 s" -- \
+    env CUPS_SERVER="$work/mute.sock" QXW_SPOOL_TIMEOUT=0.5 timeout 60 "$program" -P q one.txt
 grep -q "(Success)" err && fail "mute spooler: a failure given as success: $(cat err)"
+# With no destination named, its silence is said as such, not as "no default".
+rm -f one.txt.pdf
+CUPS_SERVER="$work/mute.sock" QXW_SPOOL_TIMEOUT=0.5 "$program" one.txt 2> err
+grep -q "no printer destination (the spooler at $work/mute.sock did not answer within 0.5 s); wrote one.txt.pdf" err ||
+    fail "no destination, mute spooler: $(cat err)"
 kill "$mute_pid"; mute_pid=
 
-# The spooler not running.
+# The spooler not running; over TCP, its port is named.
 cupsd_stop
 expect_kept "spooler down" "does not answer" -- "$program" -P q one.txt
+expect_kept "TCP spooler down" "the spooler at 127.0.0.1:9 does not answer" -- \
+    env CUPS_SERVER=127.0.0.1:9 QXW_SPOOL_TIMEOUT=0.5 "$program" -P q one.txt
 
 [ "$failures" -eq 0 ] && echo "PASS: spooling"
 exit $((failures > 0))

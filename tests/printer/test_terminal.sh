@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 . "$here/cupsd_private.sh"
 e2e_start qxw-terminal
-e2e_need /usr/sbin/cupsd lpadmin
+e2e_need /usr/sbin/cupsd lpadmin python3
 trap 'cupsd_stop; e2e_cleanup' EXIT
 cupsd_start "$work/cups" || exit 1
 cupsd_queue q

@@ -17,7 +17,7 @@ std::vector<std::string> DriveFixture::names_in(const std::string& directory) {
     return names;
 }
 
-// Gives write permission back to every directory so TempDir can remove it.
+// Gives write permission back to every directory so ScratchDir can remove it.
 void DriveFixture::chmod_all_writable(const std::string& directory) {
     chmod(directory.c_str(), 0755);
     for (const std::string& name : names_in(directory)) {

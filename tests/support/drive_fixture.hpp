@@ -12,12 +12,12 @@
 
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "tests/support/sim_test.hpp"
 
 class DriveFixture : public ::testing::Test {
 protected:
-    TempDir temp;
+    ScratchDir temp;
     std::string saved_cwd;
     std::string root;  // the real path of the temporary directory, D:'s root
 
@@ -25,7 +25,7 @@ protected:
         char buffer[PATH_MAX];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         saved_cwd = buffer;
-        char* real = realpath(temp.path.c_str(), nullptr);
+        char* real = realpath(temp.path().c_str(), nullptr);
         ASSERT_NE(real, nullptr);
         root = real;
         free(real);

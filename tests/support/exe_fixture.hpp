@@ -3,6 +3,8 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -10,12 +12,25 @@
 #include "exchange/exe_read.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/drive_fixture.hpp"
+#include "tests/support/scratch_dir.hpp"
 #include "tools/sample_exe_image.hpp"
 
 class ExeFixture : public DriveFixture {
 protected:
+    // The current directory and PATH are the test's own, so that no QXW.EXE
+    // of the user's stands in for a missing one: `here` is the process's
+    // directory (empty), `path_dir` alone is on PATH (empty).
+    ScratchDir elsewhere;
+    std::string here = elsewhere.file("here"), path_dir = elsewhere.file("bin");
+    std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::string first_cwd = std::filesystem::current_path().string();
+
     void SetUp() override {
         DriveFixture::SetUp();
+        mkdir(here.c_str(), 0755);
+        mkdir(path_dir.c_str(), 0755);
+        ASSERT_EQ(chdir(here.c_str()), 0);
+        setenv("PATH", path_dir.c_str(), 1);
         sim::reset();
         current_options = builtin_options;
         std::strcpy(target_path, "QXW.EXE");
@@ -24,7 +39,10 @@ protected:
     }
     void TearDown() override {
         current_options = builtin_options;
+        setenv("PATH", saved_path.c_str(), 1);
         DriveFixture::TearDown();
+        // A test that runs SetUp again must not leave the process in `here`.
+        EXPECT_EQ(chdir(first_cwd.c_str()), 0);
     }
 
     // Writes the image as D:\<name> and returns it.

@@ -12,19 +12,19 @@
 #include "launcher/directory.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/drives.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
 #include "platform/sim/sim.hpp"
 #include "tests/support/sim_test.hpp"
 
 struct LauncherDrive {
-    TempDir dir;
+    ScratchDir dir;
     std::string saved_cwd;
     std::string dir_root;  // the real path of the directory, D:'s root
 
     LauncherDrive() {
         char here[PATH_MAX];
         if (getcwd(here, sizeof here)) saved_cwd = here;
-        if (char* real = realpath(dir.path.c_str(), nullptr)) {
+        if (char* real = realpath(dir.path().c_str(), nullptr)) {
             dir_root = real;
             free(real);
         }

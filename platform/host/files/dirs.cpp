@@ -1,9 +1,12 @@
 // Find-first / find-next in the DOS view, and the critical-error hook.
-// Find-first reads the whole directory into a table in one pass over it: every
-// entry under the name DOS lists it by (its 8.3 name, else its alias), with
-// the attributes read through the directory's descriptor, those matching the
-// pattern sorted by name without regard to case, behind "." and ".." below a
-// drive's root. Find-next hands them out one by one.
+// Find-first reads the names of the directory in one pass, telling
+// directories, files and the rest apart by the type the directory gives each
+// entry (only links and entries of no given type are looked up), names every
+// entry as DOS lists it (its short form, else its alias), keeps those the
+// pattern and the attribute mask take, sorted by name without regard to case,
+// behind "." and ".." below a drive's root. Each step reads the status of the
+// one entry it hands out, so a search costs the names and the entries taken;
+// a step may pass over everything but directories without looking at it.
 #include "platform/dos_dirs.hpp"
 
 #include <dirent.h>
@@ -14,13 +17,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/host/files/dos_names.hpp"
+#include "platform/cp932_bytes.hpp"
 #include "platform/host/files/dos_view.hpp"
-#include "platform/host/files/faults.hpp"
+#include "platform/fault_seam.hpp"
+#include "platform/host/files/listed_names.hpp"
+#include "platform/host/files/name_block.hpp"
 
 namespace {
 
@@ -31,15 +38,47 @@ void (*critical_error_handler)() = nullptr;
 
 struct Found {
     DosFindData data;
-    char key[13];   // the name as sorted: folded to upper case
     bool io_error;  // the disk failed while this entry was read
 };
 
+// How find-first saw an entry, before its status is read.
+enum EntryClass : char { class_file = 'f', class_directory = 'd', class_system = 's' };
+
+// Who the user is, for telling from an entry's mode whether it may be written,
+// and whether the directory's file system is mounted read-only.
+struct Writer {
+    uid_t user;
+    std::vector<gid_t> groups;  // the effective group and the supplementary ones
+    bool read_only_mount;
+};
+
+// The search under way: the directory stays open until its last step.
 struct Search {
-    std::vector<Found> entries;
-    std::size_t next = 0;
+    std::vector<Found> front;  // "." and "..", their status read at once
+    std::size_t front_next = 0;
+    NameBlock names;  // tagged with each entry's class
+    // Those taken, in two runs each in listed order: [0, split) and the rest;
+    // a step hands out the lower of the two next ones.
+    std::vector<NameSlot> entries;
+    std::size_t split = 0;
+    std::size_t next_first = 0;
+    std::size_t next_second = 0;
+    int directory = -1;
+    Writer writer;
+    int mask = 0;
     bool read_error = false;  // the directory could not be read to its end
 } search;
+
+void end_search() {
+    if (search.directory >= 0) close(search.directory);
+    search.directory = -1;
+    search.front.clear();
+    search.front_next = 0;
+    search.names.release();
+    std::vector<NameSlot>().swap(search.entries);
+    search.split = search.next_first = search.next_second = 0;
+    search.read_error = false;
+}
 
 // A name or a pattern as the 11 bytes of a directory entry: base in 8,
 // extension in 3, blank-filled, ASCII in upper case; '*' fills its part with
@@ -72,19 +111,6 @@ bool matches(const char pattern[11], const char* name) {
         if (pattern[i] != '?' && pattern[i] != spread[i]) return false;
     return true;
 }
-
-bool before(const Found& a, const Found& b) {
-    int order = std::strcmp(a.key, b.key);
-    return order != 0 ? order < 0 : std::strcmp(a.data.name, b.data.name) < 0;
-}
-
-// Who the user is, for telling from an entry's mode whether it may be written,
-// and whether the directory's file system is mounted read-only.
-struct Writer {
-    uid_t user;
-    std::vector<gid_t> groups;  // the effective group and the supplementary ones
-    bool read_only_mount;
-};
 
 Writer writer_of(int directory) {
     Writer writer{geteuid(), {getegid()}, false};
@@ -128,45 +154,87 @@ bool wanted(std::uint8_t attrib, int mask) {
     return (special & ~mask) == 0;
 }
 
-// The entry `host_name` of the open directory under the DOS name `name`.
-bool add_entry(int directory, const Writer& writer, const char* host_name, const std::string& name, int mask,
-               std::vector<Found>* into) {
-    Found found{};
-    std::size_t length = std::min(name.size(), sizeof found.data.name - 1);
-    std::memcpy(found.data.name, name.c_str(), length);
-    std::memcpy(found.key, found.data.name, length);
-    for (std::size_t i = 0; i < length; ++i) {
-        char& c = found.key[i];
-        if (is_cp932_lead(static_cast<unsigned char>(c))) ++i;
-        else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    struct stat status;
-    if (fstatat(directory, host_name, &status, 0) != 0) {
-        found.io_error = errno == EIO;
-        if (fstatat(directory, host_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {  // a link to nowhere reads as itself
-            if (!found.io_error) return false;
-            status = {};
-            status.st_mode = S_IFREG;
-        }
-    }
-    describe(writer, status, &found.data);
-    if (!wanted(found.data.attrib, mask)) return false;
-    into->push_back(found);
+// The status of an entry of the open directory: what a link leads to, a link
+// to nowhere as itself. False when the entry is gone; `io_error` when the disk
+// failed (the entry then reads as what could be read, else an empty file).
+bool status_of(int directory, const char* host_name, struct stat* status, bool* io_error) {
+    *io_error = false;
+    if (fstatat(directory, host_name, status, 0) == 0) return true;
+    *io_error = errno == EIO;
+    if (fstatat(directory, host_name, status, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (!*io_error) return false;
+    *status = {};
+    status->st_mode = S_IFREG;
     return true;
 }
 
-int step(DosFindData* result) {
+// The entry `host_name` of the open directory under the DOS name `name`, when
+// it is still there and the mask takes it.
+bool read_entry(int directory, const Writer& writer, const char* host_name, const char* name, int mask, Found* found) {
+    *found = Found{};
+    std::size_t length = strnlen(name, sizeof found->data.name - 1);
+    std::memcpy(found->data.name, name, length);
+    struct stat status;
+    if (!status_of(directory, host_name, &status, &found->io_error)) return false;
+    describe(writer, status, &found->data);
+    return wanted(found->data.attrib, mask);
+}
+
+// An entry's class from the type its directory gives it, looked up only for
+// links and entries of no given type; false when it is gone.
+bool class_of(int directory, const dirent* entry, EntryClass* kind) {
+    switch (entry->d_type) {
+    case DT_DIR: *kind = class_directory; return true;
+    case DT_REG: *kind = class_file; return true;
+    case DT_LNK: case DT_UNKNOWN: break;
+    default: *kind = class_system; return true;
+    }
+    struct stat status;
+    bool io_error;
+    if (!status_of(directory, entry->d_name, &status, &io_error)) return false;
+    *kind = S_ISDIR(status.st_mode) ? class_directory : S_ISREG(status.st_mode) ? class_file : class_system;
+    return true;
+}
+
+std::uint8_t attrib_of(EntryClass kind) {
+    return kind == class_directory ? dos_attr_directory : kind == class_system ? dos_attr_system : 0;
+}
+
+// The next entry of the search, its status read now; with `directories_only`
+// the others are passed over unread. False at the end.
+bool next_found(bool directories_only, Found* found) {
+    if (search.front_next < search.front.size()) {
+        *found = search.front[search.front_next++];
+        return true;
+    }
+    for (;;) {
+        bool first_left = search.next_first < search.split;
+        bool second_left = search.next_second < search.entries.size();
+        if (!first_left && !second_left) return false;
+        bool take_first = first_left && (!second_left || listed_before(search.entries[search.next_first],
+                                                                        search.entries[search.next_second]));
+        const NameSlot& slot = search.entries[take_first ? search.next_first++ : search.next_second++];
+        if (directories_only && static_cast<EntryClass>(search.names.tag_at(slot.host)) != class_directory) continue;
+        char name[sizeof slot.listed + 1] = {};
+        std::memcpy(name, slot.listed, sizeof slot.listed);
+        if (!read_entry(search.directory, search.writer, search.names.name_at(slot.host), name, search.mask, found))
+            continue;  // gone, or changed into what the mask leaves out
+        if (directories_only && !(found->data.attrib & dos_attr_directory)) continue;
+        return true;
+    }
+}
+
+int step(bool directories_only, DosFindData* result) {
     bool faulted = fault_hit(FaultPoint::find_step);
-    if (search.next < search.entries.size()) {
-        const Found& found = search.entries[search.next++];
+    Found found;
+    if (next_found(directories_only, &found)) {
         *result = found.data;
         if (found.io_error || faulted) raise_critical_error();
         return 0;
     }
-    if (search.read_error) {
-        search.read_error = false;
-        raise_critical_error();
-    }
+    bool read_error = search.read_error;
+    end_search();
+    if (read_error) raise_critical_error();
     if (faulted) {  // a failing disk that answers success with nothing read
         raise_critical_error();
         *result = DosFindData{};
@@ -184,7 +252,7 @@ void raise_critical_error() {
 void dos_set_critical_error_handler(void (*handler)()) { critical_error_handler = handler; }
 
 int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
-    search = Search{};
+    end_search();
     if (!pattern) return path_not_found;
     // "D:\dir\*.*": the directory part, then the name pattern.
     const char* name = pattern;
@@ -206,33 +274,61 @@ int dos_find_first(const char* pattern, int attrib, DosFindData* result) {
         close(directory);
         return path_not_found;
     }
-    std::vector<std::string> host_names;
+    search.directory = directory;
+    search.mask = attrib;
+    std::size_t count = 0;
     errno = 0;
     while (const dirent* entry = readdir(listing)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            host_names.emplace_back(entry->d_name);
+        EntryClass kind;
+        std::uint32_t at;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            class_of(directory, entry, &kind)) {
+            if (!search.names.append(kind, entry->d_name, &at)) break;  // what fits is listed
+            ++count;
+        }
         errno = 0;
     }
     search.read_error = errno != 0;
     closedir(listing);
 
-    Writer writer = writer_of(directory);
-    std::vector<std::string> names = listed_names(host_names);
-    search.entries.reserve(host_names.size() + 2);
-    bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
-    for (std::size_t i = 0; i < host_names.size(); ++i)
-        if (every_name || matches(wildcard, names[i].c_str()))
-            add_entry(directory, writer, host_names[i].c_str(), names[i], attrib, &search.entries);
-    std::sort(search.entries.begin(), search.entries.end(), before);
-
-    if (!where.at_root && every_name) {
-        std::vector<Found> pair;
-        if (add_entry(directory, writer, ".", ".", attrib, &pair) &&
-            add_entry(directory, writer, "..", "..", attrib, &pair))
-            search.entries.insert(search.entries.begin(), pair.begin(), pair.end());
+    // Every name takes part in the aliases; the pattern and the mask then
+    // choose among them.
+    search.entries.resize(count);
+    const char* block = search.names.data();
+    for (std::size_t i = 0, at = 1; i < count; ++i) {
+        search.entries[i].host = static_cast<std::uint32_t>(at);
+        at += std::strlen(block + at) + 2;
     }
-    close(directory);
-    return step(result);
+    std::size_t split = assign_listed_names(block, search.entries.data(), count);
+    bool every_name = std::all_of(wildcard, wildcard + 11, [](char c) { return c == '?'; });
+    auto left_out = [&](const NameSlot& slot) {
+        if (slot.listed[0] == '\0' || !wanted(attrib_of(static_cast<EntryClass>(search.names.tag_at(slot.host))), attrib)) return true;
+        if (every_name) return false;
+        char listed[sizeof slot.listed + 1] = {};
+        std::memcpy(listed, slot.listed, sizeof slot.listed);
+        return !matches(wildcard, listed);
+    };
+    // Each run stays in listed order, which is the order without regard to case.
+    auto first = search.entries.begin();
+    auto first_end = std::remove_if(first, first + static_cast<std::ptrdiff_t>(split), left_out);
+    auto second_end = std::remove_if(first + static_cast<std::ptrdiff_t>(split), search.entries.end(), left_out);
+    auto taken_end = std::move(first + static_cast<std::ptrdiff_t>(split), second_end, first_end);
+    search.split = static_cast<std::size_t>(first_end - first);
+    search.next_second = search.split;
+    search.entries.erase(taken_end, search.entries.end());
+
+    search.writer = writer_of(directory);
+    if (!where.at_root && every_name) {
+        Found this_one, parent;
+        if (read_entry(directory, search.writer, ".", ".", attrib, &this_one) &&
+            read_entry(directory, search.writer, "..", "..", attrib, &parent))
+            search.front = {this_one, parent};
+    }
+    return step(false, result);
 }
 
-int dos_find_next(DosFindData* result) { return step(result); }
+int dos_find_next(DosFindData* result) { return step(false, result); }
+
+int dos_find_next_directory(DosFindData* result) { return step(true, result); }
+
+void dos_find_close() { end_search(); }

@@ -1,22 +1,14 @@
 // Host names in the DOS view. A host name is read as UTF-8 and put into CP932;
-// where that form fits 8.3 (upper case, as DOS holds names) it is the name DOS
-// sees, shown as it is. Any other
-// name gets an alias made as long-name file systems make them: upper case,
-// blanks and inner dots dropped, characters DOS refuses replaced by '_' (or
-// dropped, when they are control characters or have no CP932 form), the base
-// cut to 6 bytes and the extension to 3 (never through a double-byte
-// character), then "~" and the lowest number no other entry is listed under.
-// Aliases are handed out in host byte order of the names, so a directory gives
-// the same aliases whatever order the host reads it in.
+// where that form, upper-cased as DOS holds names, fits 8.3 it is the name DOS
+// sees. Any other name gets an alias made as long-name file systems make them:
+// upper case, blanks and inner dots dropped, characters DOS refuses replaced
+// by '_' (or dropped, when they are control characters or have no CP932
+// form), the base cut to 6 bytes and the extension to 3 (never through a
+// double-byte character), then "~" and a number (listed_names.cpp hands the
+// numbers out).
 #include "platform/host/files/dos_names.hpp"
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <map>
-#include <set>
 
 #include "platform/cp932_lookup.hpp"
 
@@ -26,7 +18,7 @@ constexpr char32_t no_character = 0xFFFFFFFF;
 
 // One code point of UTF-8 at text[i] (i moves past it); no_character for a
 // byte that does not start a well-formed sequence (i moves one byte).
-char32_t next_code_point(const std::string& text, std::size_t& i) {
+char32_t next_code_point(const char* text, std::size_t size, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char first = byte(i);
     if (first < 0x80) {
@@ -35,7 +27,7 @@ char32_t next_code_point(const std::string& text, std::size_t& i) {
     }
     int length = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
     if (first > 0xF4) length = 0;
-    if (length == 0 || i + length > text.size()) {
+    if (length == 0 || i + length > size) {
         ++i;
         return no_character;
     }
@@ -57,14 +49,38 @@ char32_t next_code_point(const std::string& text, std::size_t& i) {
     return c;
 }
 
-void append_code(int code, std::string* out) {
-    if (code >= 0x100) out->push_back(static_cast<char>(code >> 8));
-    out->push_back(static_cast<char>(code & 0xFF));
+// The CP932 code of one character of a host name, or -1 where it has none.
+int code_of(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);  // ASCII is itself
+    return c == no_character || (c >= 0x7F && c <= 0x9F) ? -1 : cp932_code_of(c);
+}
+
+// Appends a code's bytes to out[0..limit); false when they do not fit.
+bool put_code(int code, char* out, std::size_t& at, std::size_t limit) {
+    std::size_t width = code >= 0x100 ? 2 : 1;
+    if (at + width > limit) return false;
+    if (width == 2) out[at++] = static_cast<char>(code >> 8);
+    out[at++] = static_cast<char>(code & 0xFF);
+    return true;
 }
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-bool refused_by_dos(char32_t c) { return c < 0x80 && std::strchr("\"*+,/:;<=>?[\\]|", static_cast<int>(c)); }
+// The ASCII characters DOS refuses in a name: "*+,/:;<=>?[\]|
+constexpr bool refused_ascii(unsigned char c) {
+    for (char r : "\"*+,/:;<=>?[\\]|")
+        if (r != '\0' && c == static_cast<unsigned char>(r)) return true;
+    return false;
+}
+struct RefusedTable {
+    bool refused[128];
+    constexpr RefusedTable() : refused() {
+        for (unsigned c = 0; c < 128; ++c) refused[c] = refused_ascii(static_cast<unsigned char>(c));
+    }
+};
+constexpr RefusedTable refused_table;
+
+bool refused_by_dos(char32_t c) { return c < 0x80 && refused_table.refused[c]; }
 
 char32_t upper(char32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 0xFF41 && c <= 0xFF5A) || (c >= 0x0430 && c <= 0x044F)) return c - 0x20;
@@ -76,68 +92,23 @@ char32_t upper(char32_t c) {
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The CP932 bytes of one alias character, or "" when it is dropped.
-std::string alias_character(char32_t c) {
-    if (c == no_character || is_control(c) || c == ' ' || c == '.') return "";
-    if (refused_by_dos(c)) return "_";
-    std::string out;
-    int code = cp932_code_of(upper(c));
-    if (code >= 0) append_code(code, &out);
-    return out;
+// The CP932 code of one alias character, or -1 when it is dropped.
+int alias_code(char32_t c) {
+    if (c == no_character || is_control(c) || c == ' ' || c == '.') return -1;
+    if (refused_by_dos(c)) return '_';
+    return cp932_code_of(upper(c));
 }
 
-// Whole characters of `text` that fit in `limit` bytes.
-std::string cut(const std::string& text, std::size_t limit) {
+// The alias characters of host_name[from, to) into out[0..limit), up to the
+// first that does not fit whole (the rest is cut).
+void put_alias_part(const char* host_name, std::size_t from, std::size_t to, char* out, std::size_t limit) {
     std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t width = is_cp932_lead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-        if (at + width > limit) break;
-        at += width;
+    for (std::size_t i = from; i < to;) {
+        auto byte = static_cast<unsigned char>(host_name[i]);
+        int code = byte < 0x80 ? (++i, alias_code(byte)) : alias_code(next_code_point(host_name, to, i));
+        if (code >= 0 && !put_code(code, out, at, limit)) return;
     }
-    return text.substr(0, at);
 }
-
-// The base (cut to 6 bytes) and extension (cut to 3) an alias is made from.
-struct AliasBasis {
-    std::string base;
-    std::string extension;
-    bool operator<(const AliasBasis& other) const {
-        return base != other.base ? base < other.base : extension < other.extension;
-    }
-};
-
-AliasBasis alias_basis(const std::string& host_name) {
-    std::vector<char32_t> characters;
-    for (std::size_t i = 0; i < host_name.size();) characters.push_back(next_code_point(host_name, i));
-    std::size_t start = 0;
-    while (start < characters.size() && characters[start] == '.') ++start;  // leading dots
-    std::size_t dot = characters.size();
-    for (std::size_t i = characters.size(); i > start; --i)
-        if (characters[i - 1] == '.') {
-            dot = i - 1;
-            break;
-        }
-    AliasBasis basis;
-    for (std::size_t i = start; i < dot; ++i) basis.base += alias_character(characters[i]);
-    for (std::size_t i = dot + 1; i < characters.size(); ++i) basis.extension += alias_character(characters[i]);
-    basis.base = cut(basis.base, 6);
-    basis.extension = cut(basis.extension, 3);
-    return basis;
-}
-
-std::string alias_of(const AliasBasis& basis, unsigned number) {
-    std::string tail(1, '~');
-    tail += std::to_string(number);
-    std::string alias = cut(basis.base, 8 - tail.size());
-    alias += tail;
-    if (!basis.extension.empty()) {
-        alias += '.';
-        alias += basis.extension;
-    }
-    return alias;
-}
-
-bool equal_folded(const std::string& a, const std::string& b) { return compare_folded(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -145,18 +116,83 @@ bool cp932_form(const std::string& host_name, std::string* cp932) {
     cp932->clear();
     bool whole = true;
     for (std::size_t i = 0; i < host_name.size();) {
-        auto byte = static_cast<unsigned char>(host_name[i]);
-        if (byte < 0x80) {  // ASCII is itself
-            cp932->push_back(static_cast<char>(byte));
-            ++i;
-            continue;
+        int code = code_of(next_code_point(host_name.data(), host_name.size(), i));
+        if (code < 0) {
+            whole = false;
+        } else {
+            if (code >= 0x100) cp932->push_back(static_cast<char>(code >> 8));
+            cp932->push_back(static_cast<char>(code & 0xFF));
         }
-        char32_t c = next_code_point(host_name, i);
-        int code = c == no_character || is_control(c) ? -1 : cp932_code_of(c);
-        if (code < 0) whole = false;
-        else append_code(code, cp932);
     }
     return whole;
+}
+
+bool short_form(const char* host_name, char out[12]) {
+    // Nothing longer than 12 bytes in CP932 fits, so the conversion stops
+    // there; and ASCII is itself, so more than 12 ASCII bytes, or one DOS
+    // refuses, settle it at once.
+    std::size_t size = 0, ascii = 0;
+    for (; host_name[size] != '\0'; ++size) {
+        auto byte = static_cast<unsigned char>(host_name[size]);
+        if (byte >= 0x80) continue;
+        if (++ascii > 12 || byte <= 0x20 || refused_by_dos(byte)) return false;
+    }
+    char form[13] = {};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < size;) {
+        int code = code_of(upper(next_code_point(host_name, size, i)));
+        if (code < 0 || !put_code(code, form, at, 12)) return false;
+    }
+    if (!fits_8_3(std::string(form, at))) return false;
+    std::memcpy(out, form, 12);
+    return true;
+}
+
+AliasBasis alias_basis(const char* host_name) {
+    std::size_t size = std::strlen(host_name);
+    // Leading dots go; the last dot after them starts the extension. A '.'
+    // byte is never part of a longer UTF-8 sequence.
+    std::size_t start = 0;
+    while (start < size && host_name[start] == '.') ++start;
+    std::size_t dot = size;
+    for (std::size_t i = size; i > start; --i)
+        if (host_name[i - 1] == '.') {
+            dot = i - 1;
+            break;
+        }
+    AliasBasis basis{};
+    put_alias_part(host_name, start, dot, basis.base, sizeof basis.base);
+    if (dot < size) put_alias_part(host_name, dot + 1, size, basis.extension, sizeof basis.extension);
+    return basis;
+}
+
+void alias_of(const AliasBasis& basis, unsigned number, char out[12]) {
+    // "~" and the number's digits.
+    char tail[12];
+    int tail_length = 0;
+    char digits[10];
+    int digit_count = 0;
+    for (unsigned n = number < max_alias_number ? number : max_alias_number; digit_count == 0 || n > 0; n /= 10)
+        digits[digit_count++] = static_cast<char>('0' + n % 10);
+    tail[tail_length++] = '~';
+    while (digit_count > 0) tail[tail_length++] = digits[--digit_count];
+    std::size_t room = 8 - static_cast<std::size_t>(tail_length);
+    // The base cut to the room left, never through a double-byte character.
+    std::size_t base = 0;
+    while (base < sizeof basis.base && basis.base[base] != '\0') {
+        std::size_t width = is_cp932_lead(static_cast<unsigned char>(basis.base[base])) ? 2 : 1;
+        if (base + width > room) break;
+        base += width;
+    }
+    std::memset(out, 0, 12);
+    std::memcpy(out, basis.base, base);
+    std::memcpy(out + base, tail, static_cast<std::size_t>(tail_length));
+    std::size_t at = base + static_cast<std::size_t>(tail_length);
+    std::size_t extension = strnlen(basis.extension, sizeof basis.extension);
+    if (extension > 0) {
+        out[at++] = '.';
+        std::memcpy(out + at, basis.extension, extension);
+    }
 }
 
 bool fits_8_3(const std::string& name) {
@@ -171,7 +207,7 @@ bool fits_8_3(const std::string& name) {
         }
         if (c <= 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c > 0xFC) return false;
         if (c >= 'a' && c <= 'z') return false;  // DOS holds names in upper case
-        if (std::strchr("\"*+,/:;<=>?[\\]|", c)) return false;
+        if (refused_by_dos(c)) return false;
         if (c != '.') continue;
         if (dot != std::string::npos) return false;
         dot = i;
@@ -201,94 +237,3 @@ std::string folded(const std::string& cp932) {
     return out;
 }
 
-std::vector<std::string> listed_names(const std::vector<std::string>& host_names) {
-    std::vector<std::string> listed(host_names.size());
-    std::vector<std::size_t> in_byte_order(host_names.size());
-    for (std::size_t i = 0; i < in_byte_order.size(); ++i) in_byte_order[i] = i;
-    std::sort(in_byte_order.begin(), in_byte_order.end(),
-              [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
-    // Names whose CP932 form fits 8.3 are themselves; where several share one
-    // form (FULLWIDTH HYPHEN-MINUS and MINUS SIGN are both 0x817C), the first
-    // in host byte order keeps it and the others get aliases.
-    std::set<std::string> taken;
-    std::vector<std::size_t> need_alias;  // in host byte order
-    for (std::size_t i : in_byte_order) {
-        std::string cp932;
-        if (cp932_form(host_names[i], &cp932) && fits_8_3(cp932) && taken.insert(folded(cp932)).second)
-            listed[i] = std::move(cp932);
-        else
-            need_alias.push_back(i);
-    }
-    std::map<AliasBasis, unsigned> next_number;  // where the search for a free number goes on
-    for (std::size_t i : need_alias) {
-        AliasBasis basis = alias_basis(host_names[i]);
-        unsigned& number = next_number.try_emplace(basis, 1u).first->second;
-        std::string alias;
-        do alias = alias_of(basis, number++);
-        while (!taken.insert(folded(alias)).second);
-        listed[i] = std::move(alias);
-    }
-    return listed;
-}
-
-bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* entries) {
-    entries->clear();
-    DIR* listing = opendir(directory.c_str());
-    if (!listing) return false;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(listing))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> listed = listed_names(names);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        NamedEntry named{names[i], listed[i], "", false};
-        named.has_long_form = cp932_form(names[i], &named.long_form);
-        entries->push_back(std::move(named));
-    }
-    return true;
-}
-
-bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name) {
-    // Listed names first, then whole CP932 forms; exact matches before folded ones.
-    for (int pass = 0; pass < 4; ++pass) {
-        for (const NamedEntry& entry : entries) {
-            if (pass % 2 == 1 && !entry.has_long_form) continue;
-            const std::string& name = pass % 2 == 0 ? entry.listed : entry.long_form;
-            if (pass < 2 ? name == dos_name : equal_folded(name, dos_name)) {
-                *host_name = entry.host;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name) {
-    std::vector<NamedEntry> entries;
-    return read_named_entries(directory, &entries) && host_name_among(entries, dos_name, host_name);
-}
-
-std::string dos_component(const std::string& directory, const std::string& host_name) {
-    std::string cp932;
-    bool ascii = true;
-    for (char c : host_name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    bool whole = cp932_form(host_name, &cp932);
-    for (std::size_t i = 0; whole && i < cp932.size(); ++i) {
-        if (is_cp932_lead(static_cast<unsigned char>(cp932[i]))) ++i;
-        else if (cp932[i] == '\\') whole = false;
-    }
-    // ASCII is itself in CP932, so only a name with other characters can
-    // share its form with another name (WAVE DASH and FULLWIDTH TILDE are
-    // both 0x8160); the whole form is shown where it leads back here. The
-    // directory is read at most once for both questions.
-    if (whole && ascii) return cp932;
-    std::vector<NamedEntry> entries;
-    if (!read_named_entries(directory, &entries)) return whole ? cp932 : "";
-    std::string found;
-    if (whole && (!host_name_among(entries, cp932, &found) || found == host_name)) return cp932;
-    for (const NamedEntry& entry : entries)
-        if (entry.host == host_name) return entry.listed;
-    return "";
-}

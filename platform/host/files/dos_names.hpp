@@ -1,10 +1,9 @@
-// The DOS view of host names: the CP932 form of a host name (host names are
-// read as UTF-8), the 8.3 test, the short aliases of the names that do not
-// fit, comparison without regard to case, and the names of one host
-// directory as DOS lists them.
+// The DOS view of one host name: its CP932 form (host names are read as
+// UTF-8), the 8.3 test, the short form of a name that fits 8.3 once
+// upper-cased, the makings of an alias for one that does not, and comparison
+// without regard to case.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "platform/cp932_bytes.hpp"
 
@@ -19,37 +18,28 @@ bool cp932_form(const std::string& host_name, std::string* cp932);
 // without regard to case.
 bool fits_8_3(const std::string& cp932);
 
-// The names under which the entries of one directory are listed, one for each
-// host name given: the CP932 form where it fits 8.3, else a short alias
-// ("REPORT~1.TXT") that no other entry of the directory is listed under. The
-// result depends on the set of names alone, not on their order.
-std::vector<std::string> listed_names(const std::vector<std::string>& host_names);
+// The name a host name is listed under when it needs no alias: its whole
+// CP932 form upper-cased (as aliases are: ASCII, full-width, Greek and
+// Cyrillic letters), where that fits 8.3 (`notes.txt` is NOTES.TXT), into
+// `out` NUL-padded. False for any other name.
+bool short_form(const char* host_name, char out[12]);
+
+// What an alias is made from: the base of the name upper-cased, blanks and
+// inner dots dropped, characters DOS refuses as '_', control characters and
+// characters without a CP932 form left out, cut to 6 bytes, and the extension
+// so made, cut to 3 (never through a double-byte character); NUL-padded.
+struct AliasBasis {
+    char base[6];
+    char extension[3];
+};
+AliasBasis alias_basis(const char* host_name);
+// The alias of `basis` with `number` ("REPORT~1.TXT"; the base gives way to a
+// longer number), into `out` NUL-padded. Numbers run up to max_alias_number.
+inline constexpr unsigned max_alias_number = 9999999;
+void alias_of(const AliasBasis& basis, unsigned number, char out[12]);
 
 // CP932 texts compared with ASCII letters outside double-byte characters
 // folded to upper case: <0, 0, >0.
 int compare_folded(const char* a, const char* b);
 // A CP932 text upper-cased as compare_folded sees it.
 std::string folded(const std::string& cp932);
-
-// One entry of a host directory in the DOS view.
-struct NamedEntry {
-    std::string host;       // the name on the disk
-    std::string listed;     // 8.3 name or alias
-    std::string long_form;  // the whole CP932 form, when there is one
-    bool has_long_form;
-};
-// The entries of a host directory ("." and ".." left out), sorted by host name;
-// false when it cannot be read.
-bool read_named_entries(const std::string& directory, std::vector<NamedEntry>* entries);
-
-// The entry of `directory` that a DOS name stands for: its listed name or its
-// whole CP932 form, exactly, else without regard to case (the first in host
-// byte order). False when none does.
-bool host_name_for(const std::string& directory, const std::string& dos_name, std::string* host_name);
-// The same among the entries of a directory already read.
-bool host_name_among(const std::vector<NamedEntry>& entries, const std::string& dos_name, std::string* host_name);
-
-// The DOS form of a host name in `directory` for a path: its whole CP932 form
-// when it has one holding no backslash, else the name it is listed under ("" when
-// it has neither).
-std::string dos_component(const std::string& directory, const std::string& host_name);

@@ -1,8 +1,5 @@
-// DOS date and time words of host times, and the write test of the host
-// file services.
+// DOS date and time words of host times.
 #include "platform/host/files/dos_view.hpp"
-
-#include <unistd.h>
 
 void pack_dos_time(std::time_t seconds, std::uint16_t* date, std::uint16_t* time) {
     std::tm local{};
@@ -35,8 +32,4 @@ std::time_t unpack_dos_time(std::uint16_t date, std::uint16_t time) {
         local.tm_min > 59 || local.tm_sec > 59)
         return -1;
     return std::mktime(&local);
-}
-
-bool user_may_write(const char* host_path, const struct stat& status) {
-    return (status.st_mode & S_IWUSR) != 0 && access(host_path, W_OK) == 0;
 }

@@ -1,6 +1,6 @@
 // Pieces the host file, directory and drive services share: where a DOS path
-// lies on the host, the DOS date and time of a host time, whether the user may
-// write a file, and the critical-error hook.
+// lies on the host, the DOS date and time of a host time, and the
+// critical-error hook.
 #pragma once
 #include <sys/stat.h>
 
@@ -26,10 +26,6 @@ void pack_dos_time(std::time_t seconds, std::uint16_t* date, std::uint16_t* time
 // The host time of DOS date and time words read as local time (-1 when they
 // name no time).
 std::time_t unpack_dos_time(std::uint16_t date, std::uint16_t time);
-
-// The user may write this file: its owner write bit is set and the host grants
-// write access (root passes any access test, so the mode bits decide too).
-bool user_may_write(const char* host_path, const struct stat& status);
 
 // Calls the handler set with dos_set_critical_error_handler, if any.
 void raise_critical_error();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
 #include "platform/dos_dirs.hpp"
 #include "platform/host/files/dos_names.hpp"
 #include "platform/host/files/dos_view.hpp"
+#include "platform/host/files/listed_names.hpp"
 
 namespace {
 
@@ -312,15 +314,12 @@ int dos_listed_name(const char* path, char* name, unsigned size) {
     std::size_t slash = where.host.rfind('/');
     std::string directory = slash == 0 ? "/" : where.host.substr(0, slash);
     std::string host_name = where.host.substr(slash + 1);
-    std::vector<NamedEntry> entries;
-    if (!read_named_entries(directory, &entries)) return -1;
-    for (const NamedEntry& entry : entries) {
-        if (entry.host != host_name) continue;
-        if (entry.listed.size() + 1 > size) return -1;
-        std::memcpy(name, entry.listed.c_str(), entry.listed.size() + 1);
-        return 0;
-    }
-    return -1;
+    DirectoryNames names;
+    if (!names.read(directory)) return -1;
+    std::string listed = names.listed_name_of(host_name);
+    if (listed.empty() || listed.size() + 1 > size) return -1;
+    std::memcpy(name, listed.c_str(), listed.size() + 1);
+    return 0;
 }
 
 int dos_change_dir(const char* path) {
@@ -362,12 +361,13 @@ int dos_current_drive() { return table().current + 1; }
 void host_arguments(char* const dos_argv[], HostArguments* out) {
     out->texts.clear();
     out->argv.clear();
+    out->tail_length = 0;
     std::string cwd;
     bool have_cwd = process_cwd(&cwd);
     // The current directory's names, read once for all the arguments that do
     // not name a file as they stand.
-    std::vector<NamedEntry> entries;
-    bool entries_read = false, entries_readable = false;
+    DirectoryNames names;
+    bool names_read = false, names_readable = false;
     for (char* const* argument = dos_argv; *argument; ++argument) {
         std::string text = *argument;
         bool bare = argument != dos_argv && have_cwd && !text.empty();
@@ -377,10 +377,14 @@ void host_arguments(char* const dos_argv[], HostArguments* out) {
         }
         struct stat status;
         if (bare && lstat(join_host(cwd, text).c_str(), &status) != 0) {
-            if (!entries_read) entries_readable = read_named_entries(cwd, &entries);
-            entries_read = true;
+            if (!names_read) names_readable = names.read(cwd);
+            names_read = true;
             std::string host;
-            if (entries_readable && host_name_among(entries, text, &host)) text = host;
+            if (names_readable && names.host_name_of(text, &host)) text = host;
+        }
+        if (argument != dos_argv) {
+            std::string cp932;
+            out->tail_length += 1 + static_cast<unsigned>(cp932_form(text, &cp932) ? cp932.size() : std::strlen(*argument));
         }
         out->texts.push_back(std::move(text));
     }

@@ -24,8 +24,12 @@ bool host_to_dos_path(const char* host_path, char* dos_path, unsigned size);
 // is; each other argument that is a bare name (no drive, no separator) of an
 // entry of the current directory becomes that entry's host name (an alias or a
 // CP932 name gives the name on the disk); anything else stays as it is.
+// The command tail counts each argument after argument 0 as DOS would see it:
+// the CP932 form of the host name (the DOS name where it has none), a blank
+// in front of each.
 struct HostArguments {
     std::vector<std::string> texts;
     std::vector<char*> argv;  // into texts, a null after the last
+    unsigned tail_length = 0;
 };
 void host_arguments(char* const dos_argv[], HostArguments* out);

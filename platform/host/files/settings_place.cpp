@@ -14,15 +14,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932_bytes.hpp"
 #include "platform/host/files/dos_view.hpp"
 #include "platform/host/files/drives.hpp"
+
+const char settings_file_name[] = "QXSET.ENV";
 
 namespace {
 
 constexpr std::size_t run_path_size = 256;  // the system's run_path, with its end byte
-const char settings_name[] = "QXSET.ENV";
+const char* const settings_name = settings_file_name;
 
-std::string private_directory;
+// The choice: the directory (or, for a per-user place not made yet, the part
+// of it that exists) held open, the components still to be made below it, and
+// the settings file's DOS path.
+struct Choice {
+    int held = -1;
+    std::vector<std::string> missing;
+    std::string dos_path;
+    bool private_place = false;
+};
+Choice choice;
 
 // The components of an absolute host path, "." and ".." taken lexically.
 std::vector<std::string> components_of(const std::string& path) {
@@ -108,7 +120,7 @@ bool short_dos_form(const std::string& directory, const char* name, char* out, u
     host += name;
     char dos[1024];
     if (!host_to_dos_path(host.c_str(), dos, sizeof dos)) return false;
-    const char* last = std::strrchr(dos, '\\');
+    const char* last = last_backslash(dos);
     std::size_t length = std::strlen(dos);
     if (!last || length >= run_path_size ||
         static_cast<std::size_t>(last + 1 - dos) + std::strlen(settings_name) >= run_path_size ||
@@ -161,41 +173,60 @@ bool settings_place_choose(const char* executable, const char* install_bindir, c
     struct stat status;
     bool own = fd >= 0 && fstat(fd, &status) == 0 && users_own(fd, status) &&
                !is_program_directory(status, install_bindir);
-    if (fd >= 0) close(fd);
+    if (fd >= 0 && !own) {
+        close(fd);
+        fd = -1;
+    }
 
     std::string directory = own ? beside : per_user_directory();
     if (directory.empty()) {
         *problem = "no home directory for the settings file (set HOME or XDG_CONFIG_HOME)";
         return false;
     }
-    if (!program_path_for(directory, name.c_str(), program_path, size)) {
+    if (!own) {
+        // The per-user directory as far as it exists; the rest is made on the first save.
+        std::vector<std::string> place = components_of(directory);
+        std::size_t existing = place.size();
+        while ((fd = open_components(place, existing)) < 0 && existing > 0) --existing;
+        choice.missing.assign(place.begin() + static_cast<std::ptrdiff_t>(existing), place.end());
+    }
+    if (fd < 0 || !program_path_for(directory, name.c_str(), program_path, size)) {
+        if (fd >= 0) close(fd);
+        choice = Choice{};
         *problem = "the settings directory " + directory + " cannot be named in DOS form";
         return false;
     }
-    if (!own) {
-        // The directory exactly as the file services will find it.
-        std::string settings = program_path;
-        settings.replace(settings.rfind('\\') + 1, std::string::npos, settings_name);
-        DosLocation where;
-        if (dos_locate(settings.c_str(), &where))
-            private_directory = where.host.substr(0, where.host.rfind('/'));
-    }
+    choice.held = fd;
+    choice.private_place = !own;
+    choice.dos_path = program_path;
+    choice.dos_path.replace(static_cast<std::size_t>(last_backslash(program_path) - program_path) + 1,
+                            std::string::npos, settings_name);
     return true;
 }
 
-const std::string& settings_private_directory() { return private_directory; }
-
-bool settings_make_private_directory(const std::string& directory) {
-    if (private_directory.empty() || directory != private_directory) return false;
-    std::vector<std::string> parts = components_of(directory);
-    std::string prefix;
-    for (const std::string& part : parts) {
-        prefix += '/';
-        prefix += part;
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat status;
-    return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+bool settings_names_file(const char* dos_path) {
+    return choice.held >= 0 && dos_path && choice.dos_path == dos_path;
 }
 
-void settings_place_reset() { private_directory.clear(); }
+int settings_open_directory() {
+    if (choice.held < 0) return -1;
+    int fd = fcntl(choice.held, F_DUPFD_CLOEXEC, 0);
+    for (std::size_t i = 0; i < choice.missing.size() && fd >= 0; ++i) {
+        const char* part = choice.missing[i].c_str();
+        if (mkdirat(fd, part, 0700) != 0 && errno != EEXIST) {
+            close(fd);
+            return -1;
+        }
+        int next = openat(fd, part, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+bool settings_place_is_private() { return choice.private_place; }
+
+void settings_place_reset() {
+    if (choice.held >= 0) close(choice.held);
+    choice = Choice{};
+}

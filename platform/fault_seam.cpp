@@ -1,10 +1,11 @@
-// The fault seam of the host file services: countdowns, one per kind of call.
-#include "platform/host/files/faults.hpp"
+// The fault seam: countdowns, one per kind of call.
+#include "platform/fault_seam.hpp"
 
 namespace {
 
-constexpr int point_count = 5;
+constexpr int point_count = 6;
 int countdown[point_count];  // 0: not armed; n: the nth call from now fails
+int calls[point_count];      // calls since the last clear
 
 }  // namespace
 
@@ -14,9 +15,13 @@ void fault_arm(FaultPoint point, int nth) {
 
 void fault_clear() {
     for (int& left : countdown) left = 0;
+    for (int& count : calls) count = 0;
 }
 
+int fault_calls(FaultPoint point) { return calls[static_cast<int>(point)]; }
+
 bool fault_hit(FaultPoint point) {
+    ++calls[static_cast<int>(point)];
     int& left = countdown[static_cast<int>(point)];
     if (left == 0) return false;
     return --left == 0;

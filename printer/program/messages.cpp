@@ -1,0 +1,256 @@
+// The print program's message table and its reporter (messages.hpp).
+#include "printer/program/messages.hpp"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <libintl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "printer/layout/text_decode.hpp"
+#include "printer/program/terminal.hpp"
+
+#ifndef QXW_LOCALEDIR
+#define QXW_LOCALEDIR "/usr/share/locale"
+#endif
+
+namespace {
+
+constexpr const char* text_domain = "qxw";
+
+struct Entry {
+    Message id;
+    Severity severity;
+    const char* english;
+};
+
+// Every message the program writes. The English text is the catalogue's
+// msgid: change one and po/ja.po with it.
+constexpr Entry table[] = {
+    {Message::needs_argument, Severity::usage, "%1 needs an argument"},
+    {Message::unknown_option, Severity::usage, "unknown option %1"},
+    {Message::unknown_override, Severity::usage, "unknown override %1"},
+    {Message::output_and_destination, Severity::usage, "-o and -P exclude each other"},
+    {Message::record_named_twice, Severity::usage,
+     "--options and the utility's address argument both name the record"},
+    {Message::no_file, Severity::usage, "no file to print"},
+    {Message::record_refused, Severity::usage, "%1"},
+    {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
+    {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
+    {Message::file_unreadable, Severity::error, "%1: %2"},
+    {Message::file_is_directory, Severity::error, "%1: is a directory"},
+    {Message::typeface_missing, Severity::warning,
+     "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
+    {Message::undrawn_characters, Severity::note, "%1"},
+    {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
+    {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
+    {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},
+    {Message::is_an_input, Severity::error, "%1: is one of the files to print; not written over"},
+    {Message::link_refused, Severity::error, "%1: a link owned by another user; not followed, nothing written"},
+    {Message::render_failed, Severity::error, "%1: %2"},
+    {Message::wrote_no_destination, Severity::note, "no printer destination (%1); wrote %2"},
+    {Message::cannot_create, Severity::error, "%1: cannot create: %2"},
+    {Message::cannot_write, Severity::error, "%1: cannot write: %2"},
+    {Message::write_error, Severity::error, "%1: write error: %2"},
+    {Message::cannot_replace, Severity::error, "%1: cannot replace: %2"},
+    {Message::no_temporary_for_spooler, Severity::error, "no temporary file for the spooler: %1"},
+    {Message::job, Severity::note, "%1: job %2"},
+    {Message::first_pass, Severity::note, "%1: first pass, job %2"},
+    {Message::second_pass, Severity::note, "%1: second pass, job %2"},
+    {Message::not_printed, Severity::error, "%1: not printed: %2; the pages are in %3"},
+    {Message::no_default, Severity::note, "none is named and the spooler has no default"},
+    {Message::spooler_silent, Severity::error, "the spooler at %1 does not answer"},
+    {Message::spooler_silent_within, Severity::error, "the spooler at %1 did not answer within %2 s"},
+    {Message::spooler_failed, Severity::error, "the spooler at %1 does not answer (%2)"},
+    {Message::destination_unknown, Severity::error, "the destination %1 is unknown to the spooler"},
+    {Message::destination_not_accepting, Severity::error, "the destination %1 is not accepting jobs"},
+    {Message::job_refused, Severity::error, "the destination %1 refused the job: %2"},
+    {Message::document_not_taken, Severity::error, "the destination %1 did not take the document: %2"},
+    {Message::job_stopped, Severity::note,
+     "%1 (the destination is stopped: the job waits until it is started again)"},
+    {Message::pdf_unreadable, Severity::error, "cannot read %1"},
+    {Message::status_line, Severity::status, "%1  page %2  (%3 pages so far)"},
+    {Message::turn_stack, Severity::status,
+     "once the odd pages are out, turn the stack over,\nput it back in the tray and press a key."},
+    {Message::help, Severity::status,
+     "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
+     "               [--preview[=MODE]] [/X[n] ...] [--] [FILE ...]\n"
+     "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
+     "record built into this program's file.\n"
+     "\n"
+     "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
+     "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf ...\n"
+     "  -P DEST          print on the CUPS destination DEST (else LPDEST, else\n"
+     "                   PRINTER, else your CUPS default)\n"
+     "  --options FILE   take the record from a QXSET.ENV (its current block) or\n"
+     "                   from a file holding an embedded option block\n"
+     "  --show-options   print the record this run would use (then the FILEs, if any)\n"
+     "  --preview[=MODE] show the sheets in the terminal as they would print, one at\n"
+     "                   a time; prints nothing. Space/PgDn/Down/j next, PgUp/Up/k\n"
+     "                   back, Home/End, NUMBER Enter that sheet, +/- zoom (then the\n"
+     "                   arrows move the view), p print the shown document as this\n"
+     "                   command would without --preview, q/Esc/F10 quit. MODE:\n"
+     "                   symbols, sixel, kitty or iterm2 (default: what the\n"
+     "                   terminal says it draws)\n"
+     "  --               every word after it is a FILE\n"
+     "  --help, --version\n"
+     "\n"
+     "Overrides for this run (/X alone sets 1, /Xn sets n; letters in either case):\n"
+     "  /B end_beep_length 0-9999   /D date_separator 0-1   /E paper_size 0-3\n"
+     "  /H heading_print 0-1        /I columns 0-5          /J ank_font 0-1\n"
+     "  /K kinsoku 0-3              /N line_number_print 0-1\n"
+     "  /O odd_even_split 0-1       /Q delimiter_print 0-1\n"
+     "  /V line_number_update 0-1   /W control_code_mode 0-1\n"
+     "  /Z form_feed_mode 0-1       /@ continuous_print 0-1\n"
+     "\n"
+     "A FILE of - is standard input, which is also read when no FILE is given and\n"
+     "it is not a terminal. With no spooler or no destination each document is\n"
+     "written beside its (first) text as TEXT.pdf (notes.txt gives notes.txt.pdf),\n"
+     "or to a temporary file named on standard error where that directory is not\n"
+     "yours to write. A FILE.pdf given with -o that is a link is written through\n"
+     "it when you or root own every link on the way; a device or a pipe is\n"
+     "written straight. QXW_SPOOL_TIMEOUT sets the seconds the spooler is waited\n"
+     "for (10).\n"
+     "Exit status: 0 every file printed, 1 a file or a document failed, 2 usage.\n"},
+    {Message::try_help, Severity::status, "Try 'QXW.EXE --help'."},
+};
+
+constexpr bool table_in_id_order() {
+    for (int i = 0; i < message_count; ++i)
+        if (static_cast<int>(table[i].id) != i) return false;
+    return true;
+}
+static_assert(sizeof table / sizeof table[0] == message_count, "one entry per message");
+static_assert(table_in_id_order(), "the table lists the messages in the order of their ids");
+
+Severity worst = Severity::status;
+
+const Entry& entry(Message id) { return table[static_cast<int>(id)]; }
+
+// The translated text, or the English one where the catalogue has none.
+const char* translated(const char* english) { return dgettext(text_domain, english); }
+
+std::string hex_byte(unsigned char b) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\\x";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+    return out;
+}
+
+}  // namespace
+
+void messages_init(const char* argv0) {
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    // Run from the build tree, the catalogue built beside the program.
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error && argv0) self = std::filesystem::absolute(argv0, error);
+    std::filesystem::path beside = self.parent_path() / "locale";
+    bool built = !self.empty() && std::filesystem::is_directory(beside, error);
+    bindtextdomain(text_domain, built ? beside.c_str() : QXW_LOCALEDIR);
+    // Texts are put together in UTF-8 and converted once, as they are written.
+    bind_textdomain_codeset(text_domain, "UTF-8");
+}
+
+std::string for_terminal(const std::string& utf8) {
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset || std::string_view(codeset) == "UTF-8" || std::string_view(codeset) == "ANSI_X3.4-1968")
+        return utf8;
+    iconv_t convert = iconv_open((std::string(codeset) + "//TRANSLIT").c_str(), "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return utf8;
+    std::string out(utf8.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char* to = out.data();
+    std::size_t to_left = out.size();
+    while (in_left > 0 && iconv(convert, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
+        if (errno != EILSEQ || to_left == 0) break;
+        *to++ = '?';  // a character the terminal's charset lacks
+        --to_left;
+        ++in;
+        --in_left;
+    }
+    iconv_close(convert);
+    out.resize(out.size() - to_left);
+    return out;
+}
+
+Severity message_severity(Message id) { return entry(id).severity; }
+const char* message_english(Message id) { return entry(id).english; }
+
+std::string visible(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = bytes[i];
+        if (b >= 0x20 && b < 0x7F) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {  // C0 and DEL
+            out += hex_byte(b);
+            ++i;
+            continue;
+        }
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        bool c1 = c.cp >= 0x80 && c.cp <= 0x9F;
+        if (c.kind == char_substitute || c.length == 0 || c1) {
+            std::size_t length = c1 ? c.length : 1;
+            for (std::size_t k = 0; k < length; ++k) out += hex_byte(bytes[i + k]);
+            i += length;
+            continue;
+        }
+        out.append(text.substr(i, c.length));
+        i += c.length;
+    }
+    return out;
+}
+
+std::string message_text(Message id, std::initializer_list<std::string_view> args) {
+    std::string format = translated(entry(id).english);
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] == '%' && next >= '1' && next <= '9') {
+            std::size_t n = static_cast<std::size_t>(next - '1');
+            if (n < args.size()) out += visible(*(args.begin() + n));
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+void report(Message id, std::initializer_list<std::string_view> args) {
+    const Severity severity = entry(id).severity;
+    if (severity == Severity::status) {
+        show_status(for_terminal("QXW.EXE: " + message_text(id, args)));
+        return;
+    }
+    worst = std::max(worst, severity);
+    end_status();
+    std::string line = "QXW.EXE: " + message_text(id, args) + "\n";
+    if (severity == Severity::usage) line += message_text(Message::try_help) + "\n";
+    line = for_terminal(line);
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+}
+
+int messages_exit_status() {
+    switch (worst) {
+        case Severity::usage: return 2;
+        case Severity::error: return 1;
+        default: return 0;
+    }
+}
+
+void messages_reset() { worst = Severity::status; }
