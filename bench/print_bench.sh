@@ -64,12 +64,27 @@ for label, program in [("minimal cairo program, 100,000 lines", "pdf_grid_refere
     t, m = run([f"{build}/bench/{program}", *args, f"{work}/100k.txt", pdf])
     print(f"| {label} | {t:.2f} s | {m:.1f} MiB | {os.path.getsize(pdf) / 1e6:.2f} MB | | |")
 print()
-print("| 1,000 Japanese lines, built-in record | time | PDF size | against typeface 0 |")
-print("|---|---|---|---|")
-base = None
+print("| 1,000 Japanese lines, built-in record | time | CPU time | PDF size | time against typeface 0 | CPU against typeface 0 |")
+print("|---|---|---|---|---|---|")
+# Side by side: each round runs every typeface once, so a busy machine slows
+# them alike; the best of seven rounds each, of the wall time (which holds
+# the wait for the PDF to reach the disk) and of the CPU time (which does not).
+wall, cpu = [None] * 6, [None] * 6
+for _ in range(7):
+    for typeface in range(6):
+        pdf = f"{work}/typeface{typeface}.pdf"
+        start = time.perf_counter()
+        pid = os.fork()
+        if pid == 0:
+            os.execv(f"{build}/bench/render_text", ["render_text", "--typeface", str(typeface), f"{work}/1k.txt", pdf])
+        _, status, usage = os.wait4(pid, 0)
+        if status != 0:
+            sys.exit(f"typeface {typeface} failed with status {status}")
+        elapsed, used = time.perf_counter() - start, usage.ru_utime + usage.ru_stime
+        wall[typeface] = elapsed if wall[typeface] is None else min(wall[typeface], elapsed)
+        cpu[typeface] = used if cpu[typeface] is None else min(cpu[typeface], used)
 for typeface in range(6):
-    pdf = f"{work}/typeface.pdf"
-    t, _ = run([f"{build}/bench/render_text", "--typeface", str(typeface), f"{work}/1k.txt", pdf])
-    base = t if base is None else base
-    print(f"| typeface {typeface} | {t:.3f} s | {os.path.getsize(pdf) / 1e6:.2f} MB | x{t / base:.2f} |")
+    size = os.path.getsize(f"{work}/typeface{typeface}.pdf")
+    print(f"| typeface {typeface} | {wall[typeface]:.3f} s | {cpu[typeface]:.3f} s | {size / 1e6:.2f} MB | "
+          f"x{wall[typeface] / wall[0]:.2f} | x{cpu[typeface] / cpu[0]:.2f} |")
 PY

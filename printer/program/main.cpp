@@ -385,8 +385,9 @@ int main(int argc, char** argv) {
     FontSet fonts;
     const Run run{line, options, now, loaded, fonts};
     for (std::size_t i = 0; i < documents.size(); ++i) print_document(run, documents[i], i, destination, why_none);
-    std::string undrawn = undrawn_summary(fonts);
-    if (!undrawn.empty()) report(Message::undrawn_characters, {undrawn});
+    if (!fonts.undrawn.empty())
+        report(fonts.undrawn.size() == 1 ? Message::undrawn_character : Message::undrawn_characters,
+               {std::to_string(fonts.undrawn.size()), undrawn_codes(fonts)});
     fonts_close(fonts);
     end_bell(options->end_beep_length);
     return messages_exit_status();

@@ -8,6 +8,9 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +129,18 @@ FontFace* face_of(FontSet& fonts, const std::string& family, const std::string& 
     face->cairo_face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     cairo_font_face_set_user_data(face->cairo_face, &face_key, ft, release_ft_face);
     face->blocks.resize(0x100);
+    FT_ULong length = 0;
+    if (FT_IS_SFNT(ft) && FT_Load_Sfnt_Table(ft, TTAG_loca, 0, nullptr, &length) == 0 && length > 0) {
+        unsigned char head[54];
+        FT_ULong head_length = sizeof head;
+        if (FT_Load_Sfnt_Table(ft, TTAG_head, 0, head, &head_length) == 0 && head_length >= 54) {
+            face->long_locations = head[51] != 0;  // indexToLocFormat
+            face->glyph_locations.resize(length);
+            if (FT_Load_Sfnt_Table(ft, TTAG_loca, 0, reinterpret_cast<FT_Byte*>(face->glyph_locations.data()),
+                                   &length) != 0)
+                face->glyph_locations.clear();
+        }
+    }
     fonts.faces.push_back(std::move(face));
     return fonts.faces.back().get();
 }
@@ -220,16 +235,39 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     GlyphInfo& info = *slot;
     if (info.advance >= 0) return info;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
+    float em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f;
     info.index = FT_Get_Char_Index(ft, cp);
     info.advance = 0;
-    if (info.index != 0 && FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+    if (info.index == 0) return info;
+    // A TrueType face tells its advances and empty glyphs from its tables;
+    // loading each glyph for them costs the brush faces, whose outlines are
+    // large, as much as drawing it.
+    const std::string& locations = face.glyph_locations;
+    std::size_t step = face.long_locations ? 4 : 2, at = info.index * step;
+    FT_Fixed advance = 0;
+    if (at + 2 * step <= locations.size() && FT_Get_Advance(ft, info.index, FT_LOAD_NO_SCALE, &advance) == 0) {
+        auto location = [&](std::size_t i) {
+            std::uint32_t value = 0;
+            for (std::size_t k = 0; k < step; ++k) value = value << 8 | static_cast<unsigned char>(locations[i + k]);
+            return value;
+        };
+        info.advance = static_cast<float>(advance) / em;
+        info.blank = location(at) == location(at + step);
+        return info;
+    }
+    if (FT_Load_Glyph(ft, info.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
         const FT_GlyphSlot glyph = ft->glyph;
-        float em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f;
         info.advance = static_cast<float>(glyph->metrics.horiAdvance) / em;
-        info.ink_mid = static_cast<float>(glyph->metrics.horiBearingX + glyph->metrics.width / 2) / em;
         info.blank = glyph->format == FT_GLYPH_FORMAT_OUTLINE && glyph->outline.n_contours == 0;
     }
     return info;
+}
+
+double font_ink_middle(FontFace& face, std::uint32_t index) {
+    FT_Face ft = static_cast<FT_Face>(face.ft_face);
+    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
+    const FT_Glyph_Metrics& m = ft->glyph->metrics;
+    return (m.horiBearingX + m.width / 2.0) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0);
 }
 
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
@@ -259,7 +297,8 @@ FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from) {
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, cp) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
             continue;
-        // A colour bitmap face has no outlines to scale to a cell.
+        // A colour bitmap face's glyphs reach the PDF as pictures: the page
+        // would no longer read back as its text.
         if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         FcPatternGetString(font, FC_FAMILY, 0, &family);

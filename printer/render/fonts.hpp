@@ -18,7 +18,6 @@
 struct GlyphInfo {
     std::uint32_t index = 0;  // 0: the face has no glyph for the character
     float advance = -1;       // in em; negative until looked up
-    float ink_mid = 0;        // the middle of its ink across, em from its origin
     // The face maps the character to a glyph without a stroke: some brush
     // faces map thousands of kanji they never drew to an empty glyph.
     bool blank = false;
@@ -44,6 +43,10 @@ struct FontFace {
     // The shape the face gives U+005C: -1 not looked at yet, 0 a yen sign (a
     // face after JIS X 0201), 1 a backslash.
     int backslash = -1;
+    // A TrueType face's glyph locations ('loca', with the format of 'head'):
+    // a glyph whose data is empty draws nothing, told without loading it.
+    std::string glyph_locations;
+    bool long_locations = false;
     // Looked-up characters of the Basic Multilingual Plane, in blocks of 256
     // made when a character of the block is first drawn; the rest in a map.
     std::vector<std::unique_ptr<GlyphInfo[]>> blocks;
@@ -64,7 +67,6 @@ struct GlyphChoice {
     FontFace* face = nullptr;
     std::uint32_t index = 0;
     float advance = 0;   // em
-    float ink_mid = 0;   // em
     bool blank = false;  // no face draws it, but some map it to an empty glyph
 };
 
@@ -111,12 +113,14 @@ void fonts_close(FontSet& fonts);
 // The glyph of a character in a face (index 0 when it has none; blank when
 // the glyph it has draws nothing).
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);
+// The middle of a glyph's ink across, em from its origin.
+double font_ink_middle(FontFace& face, std::uint32_t index);
 // The face of a slot, opened on first use; null when it cannot be read.
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot);
 // The next face, from position `from` of fontconfig's sorted list on, whose
 // coverage holds cp, opened on first use; `from` is left just past it. Null
-// when no face further on has it. Colour bitmap faces are passed over: they
-// have no outlines to scale to a cell.
+// when no face further on has it. Colour bitmap faces are passed over: the
+// PDF gets their glyphs as pictures, with no text to copy out of them.
 FontFace* font_covering_face(FontSet& fonts, char32_t cp, std::size_t& from);
 // The full cross's box of a face, looked up once.
 const InkBox& font_rule_box(FontFace& face);

@@ -49,7 +49,6 @@ bool draws(FontFace& face, char32_t cp, GlyphChoice& choice) {
     choice.face = &face;
     choice.index = g.index;
     choice.advance = g.advance;
-    choice.ink_mid = g.ink_mid;
     choice.blank = false;
     return true;
 }
@@ -99,8 +98,7 @@ GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, con
         FT_UInt index = FT_Face_GetCharVariantIndex(ft, base, selector);
         if (index == 0) return;
         // The variant's advance is that of the base in the same face.
-        const GlyphInfo& plain_glyph = font_glyph(*face, base);
-        variant = GlyphChoice{face, index, plain_glyph.advance, plain_glyph.ink_mid, false};
+        variant = GlyphChoice{face, index, font_glyph(*face, base).advance, false};
     };
     try_face(plain.face);
     try_face(fonts.text);
@@ -118,16 +116,13 @@ void note_undrawn(FontSet& fonts, char32_t cp) {
     if (fonts.undrawn.insert(cp).second && fonts.undrawn_first.size() < undrawn_named) fonts.undrawn_first.push_back(cp);
 }
 
-std::string undrawn_summary(const FontSet& fonts) {
-    if (fonts.undrawn.empty()) return "";
-    std::size_t n = fonts.undrawn.size();
-    std::string line = "no installed font draws " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                       " of the text (printed as the geta mark):";
+std::string undrawn_codes(const FontSet& fonts) {
+    std::string line;
     for (char32_t cp : fonts.undrawn_first) {
         char code[16];
-        std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(cp));
+        std::snprintf(code, sizeof code, "%sU+%04X", line.empty() ? "" : " ", static_cast<unsigned>(cp));
         line += code;
     }
-    if (n > fonts.undrawn_first.size()) line += " ...";
+    if (fonts.undrawn.size() > fonts.undrawn_first.size()) line += " ...";
     return line;
 }

@@ -27,6 +27,7 @@ bool is_variation_selector(char32_t cp);
 
 // Counts a character that no installed face draws.
 void note_undrawn(FontSet& fonts, char32_t cp);
-// One line for the run's report: how many characters no face draws and the
-// first few of them; empty when there were none.
-std::string undrawn_summary(const FontSet& fonts);
+// For the run's report: the first few characters no face draws, as
+// "U+2FFFD U+3FFFD" (" ..." after them when there are more); empty when there
+// were none. fonts.undrawn.size() says how many there were.
+std::string undrawn_codes(const FontSet& fonts);

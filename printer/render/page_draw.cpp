@@ -100,6 +100,58 @@ bool place_rule(PageDrawer& d, char32_t cp, unsigned cells, double box_x, double
     return true;
 }
 
+// The glyph a cluster is drawn with: the first face that draws its
+// character (its full-width form first, its look-alike last), in the variant
+// its variation selector asks for. A character every face maps to an empty
+// glyph is a blank (no face), one no face has at all the geta mark.
+GlyphChoice glyph_of_cluster(PageDrawer& d, char32_t cp, const char32_t* extra, unsigned extra_count,
+                             unsigned cells, std::uint8_t kind) {
+    char32_t draw = cp;
+    if (d.ank_full_width && cells == 1) {
+        if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
+        else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
+    }
+    FontSet& f = *d.fonts;
+    GlyphChoice g;
+    bool blank = false;
+    const char32_t wanted[3] = {draw, cp, look_alike(cp)};
+    for (int w = draw != cp ? 0 : 1; w < 3 && wanted[w] != 0; ++w) {
+        bool single_byte = cells == 1 && (wanted[w] < 0x100 || (wanted[w] >= 0xFF61 && wanted[w] <= 0xFF9F));
+        g = choose_glyph(f, wanted[w], single_byte ? f.ank : f.text);
+        if (g.face == nullptr) {
+            blank = blank || g.blank;
+            continue;
+        }
+        if (wanted[w] == cp)
+            for (unsigned i = 0; i < extra_count; ++i)
+                if (is_variation_selector(extra[i])) g = choose_variant(f, cp, extra[i], g);
+        return g;
+    }
+    if (blank) return GlyphChoice{};
+    if (kind != glyph_substitute) note_undrawn(f, cp);
+    return choose_glyph(f, 0x3013, f.text);  // the geta mark
+}
+
+// Marks over a base drawn with matrix m from origin (ox, oy), on its
+// baseline, each from the base's face where it has it: a mark with an
+// advance of its own is drawn in the base's place, centred on it, as its face
+// sets it there; one without (its ink reaching back from the pen, over a
+// base of the width its face had in mind) has its ink centred on the base.
+void place_marks(PageDrawer& d, const GlyphChoice& base, const cairo_matrix_t& m, double ox, double oy,
+                 double advance, const char32_t* extra, unsigned extra_count) {
+    for (unsigned i = 0; i < extra_count; ++i) {
+        if (is_variation_selector(extra[i])) continue;
+        GlyphChoice mark = choose_glyph(*d.fonts, extra[i], base.face);
+        if (mark.face == nullptr) {
+            if (!mark.blank) note_undrawn(*d.fonts, extra[i]);
+            continue;
+        }
+        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2
+                                         : advance / 2 - font_ink_middle(*mark.face, mark.index);
+        add_cluster_glyph(d, mark.face, m, ox + m.xx * at, oy + m.yx * at, mark.index);
+    }
+}
+
 // One character cluster in the box of its cells, top left at (box_x,
 // box_top): its first code point and `extra_count` more (marks drawn over
 // it, a variation selector choosing its glyph). `cell_w` is the width of its
@@ -111,34 +163,8 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && extra_count == 0 &&
         place_rule(d, cp, cells, box_x, box_top))
         return;
-    char32_t draw = cp;
-    if (d.ank_full_width && cells == 1) {
-        if (cp >= 0x21 && cp <= 0x7E) draw = cp + 0xFEE0;
-        else if (cp >= 0xFF61 && cp <= 0xFF9F) draw = full_kana[cp - 0xFF61];
-    }
-    // The first face that draws the character (its full-width form first,
-    // its look-alike last); a character every face maps to an empty glyph
-    // is a blank, one no face has at all the geta mark.
-    FontSet& f = *d.fonts;
-    GlyphChoice g;
-    bool blank = false;
-    const char32_t wanted[3] = {draw, cp, look_alike(cp)};
-    int w = draw != cp ? 0 : 1;
-    for (; w < 3 && wanted[w] != 0; ++w) {
-        bool single_byte = cells == 1 && (wanted[w] < 0x100 || (wanted[w] >= 0xFF61 && wanted[w] <= 0xFF9F));
-        g = choose_glyph(f, wanted[w], single_byte ? f.ank : f.text);
-        if (g.face != nullptr) break;
-        blank = blank || g.blank;
-    }
-    if (g.face == nullptr) {
-        if (blank) return;
-        if (kind != glyph_substitute) note_undrawn(f, cp);
-        g = choose_glyph(f, 0x3013, f.text);  // the geta mark
-        if (g.face == nullptr) return;
-    } else if (w < 3 && wanted[w] == cp) {
-        for (unsigned i = 0; i < extra_count; ++i)
-            if (is_variation_selector(extra[i])) g = choose_variant(f, cp, extra[i], g);
-    }
+    GlyphChoice g = glyph_of_cluster(d, cp, extra, extra_count, cells, kind);
+    if (g.face == nullptr) return;
     double box_w = cells * cell_w;
     double advance = g.advance > 0 ? g.advance : cells * 0.5;
     // A turned glyph is made smaller where it would otherwise stand out of
@@ -171,21 +197,7 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     text[text_count++] = cp;
     for (unsigned i = 0; i < extra_count && text_count < 256; ++i) text[text_count++] = extra[i];
     add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
-    // Marks over the base, on its baseline, from its face where it has them:
-    // a mark with an advance of its own is drawn in the base's place, centred
-    // on it, as its face sets it there; one without (its ink reaching back
-    // from the pen, over a base of the width its face had in mind) has its
-    // ink centred on the base.
-    for (unsigned i = 0; i < extra_count; ++i) {
-        if (is_variation_selector(extra[i])) continue;
-        GlyphChoice mark = choose_glyph(f, extra[i], g.face);
-        if (mark.face == nullptr) {
-            if (!mark.blank) note_undrawn(f, extra[i]);
-            continue;
-        }
-        double at = mark.advance > 0.01f ? (advance - mark.advance) / 2 : advance / 2 - mark.ink_mid;
-        add_cluster_glyph(d, mark.face, m, ox + m.xx * at, oy + m.yx * at, mark.index);
-    }
+    place_marks(d, g, m, ox, oy, advance, extra, extra_count);
 }
 
 // Headings, footings and line numbers stand upright whatever the slant and
@@ -209,10 +221,16 @@ void draw_heading(PageDrawer& d, const std::u32string& text, unsigned position, 
     double x = area.x;
     if (position == 1) x = area.x + area.w - width * cell_w;
     if (position == 2) x = area.x + (area.w - width * cell_w) / 2;
-    for (char32_t cp : text) {
-        unsigned cells = cells_of(cp);
-        place_char(d, d.upright, cp, nullptr, 0, cells, glyph_text, x, top, cell_w);
+    // A character that takes no cell (a mark, a variation selector) belongs
+    // to the cluster of the one before it.
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned cells = cells_of(text[i]);
+        std::size_t end = i + 1;
+        while (end < text.size() && cells_of(text[end]) == 0) ++end;
+        place_char(d, d.upright, text[i], text.data() + i + 1, static_cast<unsigned>(end - i - 1), cells, glyph_text,
+                   x, top, cell_w);
         x += cells * cell_w;
+        i = end;
     }
 }
 

@@ -566,12 +566,13 @@ TEST(Fonts, WithOnlyABroadCjkFaceEveryLetterPrints) {
 // standard error; the run still succeeds.
 TEST(Fonts, CharactersNoFaceDrawsAreCountedOnOneLine) {
     ScratchDir dir;
-    write_file(dir.file("a.txt"), "象形\U00013000\U00013001 \U0001D2E0\n");
-    write_file(dir.file("b.txt"), "\U00013000 again\n");
+    // Unassigned code points, which no face can have.
+    write_file(dir.file("a.txt"), "未定\U0002FFFD\U0002FFFC \U0003FFFD\n");
+    write_file(dir.file("b.txt"), "\U0002FFFD again\n");
     QxwRun run = run_qxw({"-o", "out.pdf", "a.txt", "b.txt"}, dir.file(""));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "QXW.EXE: no installed font draws 3 characters of the text (printed as the geta mark): "
-                       "U+13000 U+13001 U+1D2E0\n");
+    EXPECT_EQ(run.err, "QXW.EXE: 3 characters no installed font draws, printed as the geta mark: "
+                       "U+2FFFD U+2FFFC U+3FFFD\n");
 }
 
 TEST(ExitStatus, AnOutputThatNamesATextToPrintIsNotWritten) {

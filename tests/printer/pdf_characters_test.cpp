@@ -27,7 +27,7 @@ bool write_page(const std::string& path, const OptionBlock& record, const Logica
     bool ok = sheets_open(sheets, fonts, options, path.c_str(), error) &&
               sheets_face(sheets, options, &page, nullptr, error) && sheets_close(sheets, error);
     EXPECT_TRUE(ok) << error;
-    undrawn = undrawn_summary(fonts);
+    undrawn = fonts.undrawn.empty() ? "" : std::to_string(fonts.undrawn.size()) + ": " + undrawn_codes(fonts);
     fonts_close(fonts);
     return ok;
 }
@@ -141,15 +141,35 @@ TEST(Characters, OnlyACharacterNoFaceHasIsTheSubstituteMarkAndIsTallied) {
     OptionBlock options = grid_options(0);
     ScratchDir dir;
     std::string pdf = dir.file("out.pdf"), geta_pdf = dir.file("geta.pdf"), undrawn, none;
-    LogicalPage page = page_of({"\U00013000\U00013000\U0001D2E0"}), geta = page;
+    // Unassigned code points, which no face can have.
+    LogicalPage page = page_of({"\U0002FFFD\U0002FFFD\U0003FFFD"}), geta = page;
     for (GridGlyph& glyph : geta.columns[0][0].glyphs) glyph.cp = 0x3013;
     ASSERT_TRUE(write_page(pdf, options, page, undrawn));
     ASSERT_TRUE(write_page(geta_pdf, options, geta, none));
-    EXPECT_EQ(undrawn, "no installed font draws 2 characters of the text (printed as the geta mark): U+13000 U+1D2E0");
+    EXPECT_EQ(undrawn, "2: U+2FFFD U+3FFFD");
     EXPECT_EQ(none, "");
     EXPECT_EQ(crop_of(raster_of(pdf, 100), left, top, left + 6 * cell_w, top + line_h),
               crop_of(raster_of(geta_pdf, 100), left, top, left + 6 * cell_w, top + line_h));
-    EXPECT_EQ(without_spaces(text_of(pdf)), "\U00013000\U00013000\U0001D2E0");
+    EXPECT_EQ(without_spaces(text_of(pdf)), "\U0002FFFD\U0002FFFD\U0003FFFD");
 }
 
+
+
+// A heading sets its clusters as the text does: the mark over its letter,
+// in no cell of its own, and the whole cluster read back.
+TEST(Characters, AHeadingSetsItsClusters) {
+    OptionBlock options = grid_options(0);
+    options.heading_print = 0;
+    set_heading(options, 0, 3, "x");
+    LogicalPage page = page_of({"text"});
+    page.headings[0] = utf32_of("q\u0301x");
+    ScratchDir dir;
+    std::string pdf = dir.file("out.pdf"), undrawn;
+    ASSERT_TRUE(write_page(pdf, options, page, undrawn));
+    keep(pdf, "heading_cluster.pdf");
+    std::vector<Word> words = words_of(pdf);
+    const Word* word = find_word(words, "q\u0301x");
+    ASSERT_NE(word, nullptr) << text_of(pdf);
+    EXPECT_NEAR(word->x1 - word->x0, 2 * cell_w, cell_w / 2);
+}
 }  // namespace
