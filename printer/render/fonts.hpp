@@ -91,6 +91,7 @@ struct FontSet {
     void* sorted = nullptr;  // FcFontSet*
     bool sorted_tried = false;
     std::unordered_map<char32_t, GlyphChoice> beyond;         // found through `sorted` (or not)
+    std::unordered_map<char32_t, GlyphChoice> narrow;         // half-width glyphs of one-cell letters
     std::unordered_map<std::uint64_t, GlyphChoice> variants;  // base << 32 | selector
     // Characters no installed face draws, printed as the geta mark.
     std::unordered_set<char32_t> undrawn;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::size_t undrawn_named = 5;
+constexpr float half_width_most = 0.75f;  // em: an advance a one-cell glyph may have
 
 // The face's U+005C is drawn as a backslash and not as the yen sign that
 // faces after JIS X 0201 put there: the points of a backslash's outline run
@@ -75,6 +76,24 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
     choice = found->second;
     choice.blank = choice.blank || (choice.face == nullptr && blank);
     return choice;
+}
+
+GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& wide) {
+    auto found = fonts.narrow.find(cp);
+    if (found == fonts.narrow.end()) {
+        GlyphChoice narrow;
+        auto fits = [&](FontFace* face) {
+            return face != nullptr && draws(*face, cp, narrow) && narrow.advance <= half_width_most;
+        };
+        bool got = fits(fonts.ank);
+        for (std::size_t i = 0; !got && i < fonts.chain.size(); ++i) got = fits(font_slot_face(fonts, fonts.chain[i]));
+        std::size_t from = 0;
+        while (!got)
+            if (FontFace* face = font_covering_face(fonts, cp, from)) got = fits(face);
+            else break;
+        found = fonts.narrow.emplace(cp, got ? narrow : GlyphChoice{}).first;
+    }
+    return found->second.face != nullptr ? found->second : wide;
 }
 
 GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp) {

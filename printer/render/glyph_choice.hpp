@@ -15,6 +15,10 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first);
 
 // The glyph of a box-drawing character: from the rule face, the other gothic
 // faces of our lists, then as choose_glyph finds it.
+// A letter set in one cell that its face draws full width (Greek and
+// Cyrillic in the Japanese faces): a half-width glyph of it from the first
+// installed face that has one, else `wide` as it is.
+GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& wide);
 GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp);
 
 // The variant a variation selector asks for after `base`: from the face of

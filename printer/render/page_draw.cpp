@@ -125,6 +125,10 @@ GlyphChoice glyph_of_cluster(PageDrawer& d, char32_t cp, const char32_t* extra, 
         if (wanted[w] == cp)
             for (unsigned i = 0; i < extra_count; ++i)
                 if (is_variation_selector(extra[i])) g = choose_variant(f, cp, extra[i], g);
+        // A letter of one cell that its face draws full width would be
+        // squeezed to half its width: a half-width glyph of it instead.
+        if (cells == 1 && !single_byte && kind != glyph_delimiter && wanted[w] == cp && g.advance > 0.75f)
+            g = choose_narrow_glyph(f, cp, g);
         return g;
     }
     if (blank) return GlyphChoice{};

@@ -137,6 +137,22 @@ TEST(Characters, TheBackslashIsABackslashAndTheYenSignAYenSign) {
 
 // A character no installed face has is the substitute mark, drawn as a real
 // one is, and tallied once however often it comes.
+// Greek and Cyrillic letters set in one cell (as in UTF-8 text) come from a
+// face that draws them half width, not as the Japanese face's full-width
+// forms squeezed to half their width; in two cells (CP932 text) they stay
+// the Japanese face's.
+TEST(Characters, OneCellGreekAndCyrillicAreHalfWidthGlyphs) {
+    ScratchDir dir;
+    for (std::uint8_t cells : {1, 2}) {
+        LogicalPage page = page_of({"αβЖи"});
+        for (GridGlyph& glyph : page.columns[0][0].glyphs) glyph.cells = cells;
+        std::string pdf = dir.file("greek.pdf"), undrawn;
+        ASSERT_TRUE(write_page(pdf, grid_options(0), page, undrawn));
+        EXPECT_EQ(fonts_of(pdf).find("DejaVu") != std::string::npos, cells == 1) << int(cells) << fonts_of(pdf);
+        EXPECT_EQ(without_spaces(text_of(pdf)), "αβЖи");
+    }
+}
+
 TEST(Characters, OnlyACharacterNoFaceHasIsTheSubstituteMarkAndIsTallied) {
     OptionBlock options = grid_options(0);
     ScratchDir dir;
