@@ -1,7 +1,8 @@
 // Reading a text file for printing: its bytes, its encoding, its date. A
 // regular file is mapped, never read whole, and the pages of the mapping the
 // layout has passed are given back, so memory stays flat whatever the
-// file's size; a pipe, a device or standard input is first streamed into an
+// file's size; a pipe, a device, standard input or a file that says it is
+// empty (the kernel's files in /proc) is first streamed into an
 // unlinked temporary file in TMPDIR (bounded by its disk), which is mapped.
 #include <fcntl.h>
 #include <poll.h>
@@ -160,12 +161,18 @@ bool map_text(int fd, SourceText& out, std::string& reason) {
         return false;
     }
     int kept = -1;
-    if (!S_ISREG(status.st_mode)) {
+    // A regular file that says it is empty may still hold text that comes
+    // only when read (the kernel's files in /proc and /sys): it is read as a
+    // stream, and keeps its own date.
+    if (!S_ISREG(status.st_mode) || status.st_size == 0) {
+        const bool regular = S_ISREG(status.st_mode);
+        const time_t mtime = status.st_mtime;
         kept = keep_stream(fd, reason);
         if (kept < 0 || fstat(kept, &status) != 0) {
             if (kept >= 0) close(kept);
             return false;
         }
+        if (regular) status.st_mtime = mtime;
         fd = kept;
     }
     bool ok = true;

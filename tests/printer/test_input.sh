@@ -2,7 +2,8 @@
 # QXW.EXE's inputs that are not regular files: a pipe on standard input, a
 # FIFO nobody writes to yet (said to be waited for, then read), a device that
 # never ends (kept in a temporary file that a file size limit stops: a
-# message, status 1, nothing left in TMPDIR).
+# message, status 1, nothing left in TMPDIR), a file of the kernel's that
+# says it is empty and is not.
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -36,6 +37,13 @@ grep -q "^QXW.EXE: /dev/zero: cannot keep the input in $work/tmp: File too large
     fail "/dev/zero: $(cat err)"
 [ -z "$(ls -A "$work/tmp")" ] || fail "/dev/zero: left $(ls -A "$work/tmp")"
 [ -e zero.pdf ] && fail "/dev/zero: a PDF was written"
+
+# A kernel file gives its size as 0 and its text only when read.
+if [ -r /proc/version ]; then
+    "$program" -o proc.pdf /proc/version 2> err || fail "/proc/version: status $?: $(cat err)"
+    word=$(cut -d' ' -f1 /proc/version)
+    pdftotext proc.pdf - 2>/dev/null | grep -q "^1 $word" || fail "/proc/version: the text is not in the PDF"
+fi
 
 [ "$failures" -eq 0 ] && echo "PASS: inputs that are not files"
 exit $((failures > 0))
