@@ -163,8 +163,9 @@ bool map_text(int fd, SourceText& out, std::string& reason) {
     int kept = -1;
     // A regular file that says it is empty may still hold text that comes
     // only when read (the kernel's files in /proc and /sys): it is read as a
-    // stream, and keeps its own date.
-    if (!S_ISREG(status.st_mode) || status.st_size == 0) {
+    // stream, and keeps its own date; one that is empty needs no copy.
+    unsigned char probe = 0;
+    if (!S_ISREG(status.st_mode) || (status.st_size == 0 && pread(fd, &probe, 1, 0) > 0)) {
         const bool regular = S_ISREG(status.st_mode);
         const time_t mtime = status.st_mtime;
         kept = keep_stream(fd, reason);
