@@ -1,7 +1,10 @@
 // What a signal that ends a run puts right before the program goes: the
 // temporary files it was writing are removed, the terminal gets back the
-// modes it had and the status line is ended.
+// modes it had and the status line is ended. A mapped text cut short while
+// it is read (a log emptied by its rotation) ends the run the same way, with
+// a word naming it and status 1, rather than as a bus error.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <termios.h>
@@ -15,5 +18,8 @@ void interrupt_forget_file(const std::string& path);
 // The terminal `fd` to be set back to `modes`, while the program has changed them.
 void interrupt_track_terminal(int fd, const termios& modes);
 void interrupt_forget_terminal();
+// A mapped text and the line said should its pages go while it is read.
+void interrupt_track_mapping(const void* base, std::size_t size, const std::string& said);
+void interrupt_forget_mapping(const void* base);
 // Whether a status line stands unfinished on standard error.
 void interrupt_track_status(bool shown);

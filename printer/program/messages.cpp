@@ -50,6 +50,7 @@ constexpr Entry table[] = {
     {Message::undrawn_characters, Severity::note, "%1"},
     {Message::waiting_for_writer, Severity::note, "%1: waiting for a writer to open it ..."},
     {Message::input_spool_failed, Severity::error, "cannot keep the input in %1: %2"},
+    {Message::input_cut_short, Severity::error, "%1: cut short while it was being printed; printing stopped"},
     {Message::no_temporary, Severity::error, "%1: no temporary file: %2"},
     {Message::is_an_input, Severity::error, "%1: is one of the files to print; not written over"},
     {Message::link_refused, Severity::error, "%1: a link owned by another user; not followed, nothing written"},

@@ -18,7 +18,7 @@ enum class Message {
     no_file, record_refused, unknown_preview_mode, preview_needs_terminal,
     // the texts and the record
     file_unreadable, file_is_directory, typeface_missing, undrawn_characters, waiting_for_writer,
-    input_spool_failed,
+    input_spool_failed, input_cut_short,
     // the PDF
     no_temporary, is_an_input, link_refused, render_failed, wrote_no_destination,
     cannot_create, cannot_write, write_error, cannot_replace,

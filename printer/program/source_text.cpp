@@ -17,6 +17,7 @@
 
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/utf8_out.hpp"
+#include "printer/program/interrupt.hpp"
 #include "printer/program/messages.hpp"
 #include "printer/program/source_text.hpp"
 
@@ -29,10 +30,17 @@ constexpr std::size_t release_step = 4u << 20;
 // read again from the file should the layout come back to them).
 class MappedText : public TextHolder {
 public:
-    MappedText(void* base, std::size_t size) : base_(static_cast<unsigned char*>(base)), size_(size) {
+    // `path` is named should the file be cut short while it is read.
+    MappedText(void* base, std::size_t size, const char* path)
+        : base_(static_cast<unsigned char*>(base)), size_(size) {
         madvise(base_, size_, MADV_SEQUENTIAL);
+        std::string said = "QXW.EXE: " + message_text(Message::input_cut_short, {path}) + "\n";
+        interrupt_track_mapping(base_, size_, for_terminal(said));
     }
-    ~MappedText() override { munmap(base_, size_); }
+    ~MappedText() override {
+        interrupt_forget_mapping(base_);
+        munmap(base_, size_);
+    }
     MappedText(const MappedText&) = delete;
     MappedText& operator=(const MappedText&) = delete;
 
@@ -152,9 +160,9 @@ bool utf8_throughout(const TextBytes& bytes) {
     return valid;
 }
 
-// The bytes of the open file `fd` as a mapping (a regular file) or, for
-// anything else, through a temporary copy; false with the reason.
-bool map_text(int fd, SourceText& out, std::string& reason) {
+// The bytes of the open file `fd` (named `path`) as a mapping (a regular
+// file) or, for anything else, through a temporary copy; false with the reason.
+bool map_text(int fd, const char* path, SourceText& out, std::string& reason) {
     struct stat status {};
     if (fstat(fd, &status) != 0) {
         reason = std::strerror(errno);
@@ -184,7 +192,7 @@ bool map_text(int fd, SourceText& out, std::string& reason) {
             reason = std::strerror(errno);
             ok = false;
         } else {
-            auto holder = std::make_shared<const MappedText>(base, size);
+            auto holder = std::make_shared<const MappedText>(base, size, path);
             out.bytes.view(holder->bytes(), size, holder);
         }
     }
@@ -215,7 +223,7 @@ bool load_source(const char* path, SourceText& out, std::string& reason) {
             return false;
         }
     }
-    bool ok = map_text(fd, out, reason);
+    bool ok = map_text(fd, path, out, reason);
     if (!standard_input) close(fd);
     if (!ok) {
         out = SourceText{};

@@ -3,7 +3,8 @@
 # FIFO nobody writes to yet (said to be waited for, then read), a device that
 # never ends (kept in a temporary file that a file size limit stops: a
 # message, status 1, nothing left in TMPDIR), a file of the kernel's that
-# says it is empty and is not.
+# says it is empty and is not, a file cut short while it is printed (a word
+# naming it, status 1, no PDF and no temporary file left).
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -44,6 +45,19 @@ if [ -r /proc/version ]; then
     word=$(cut -d' ' -f1 /proc/version)
     pdftotext proc.pdf - 2>/dev/null | grep -q "^1 $word" || fail "/proc/version: the text is not in the PDF"
 fi
+
+# A file emptied while it is printed, as a log is by its rotation: cut once
+# the program has it mapped, long before it could have printed it all.
+yes 'あいうえおかきくけこ 0123456789' | head -n 500000 > log.txt
+timeout 120 "$program" -o log.pdf log.txt 2> err &
+run=$!
+for _ in $(seq 200); do grep -q "log.txt" "/proc/$run/maps" 2>/dev/null && break; sleep 0.02; done
+: > log.txt
+wait "$run"
+status=$?
+[ "$status" = 1 ] || fail "cut short: status $status: $(cat err)"
+grep -q '^QXW.EXE: log.txt: cut short while it was being printed; printing stopped$' err || fail "cut short: $(cat err)"
+[ -n "$(ls log.pdf* 2>/dev/null)" ] && fail "cut short: left $(ls log.pdf*)"
 
 [ "$failures" -eq 0 ] && echo "PASS: inputs that are not files"
 exit $((failures > 0))
