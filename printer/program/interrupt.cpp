@@ -5,9 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,8 +16,15 @@ char tracked_files[slot_count][PATH_MAX];
 int terminal_fd = -1;
 termios terminal_modes;
 volatile sig_atomic_t status_open = 0;
-char cut_short_line[512];  // said when a mapped text shrinks under the program
-constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGBUS};
+constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Changed only between reads of the texts, so never while SIGBUS is handled.
+struct Mapping {
+    const char* base;
+    std::size_t size;
+    std::string said;
+};
+std::vector<Mapping> mappings;
 
 // Blocks the caught signals for the life of the object.
 struct Blocked {
@@ -33,15 +40,30 @@ struct Blocked {
     Blocked& operator=(const Blocked&) = delete;
 };
 
-void clean_and_end(int sig) {
+void clean() {
     for (char* path : tracked_files)
         if (path[0] != '\0') unlink(path);
     if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &terminal_modes);
     if (status_open) (void)!write(STDERR_FILENO, "\r\n", 2);
-    if (sig == SIGBUS && cut_short_line[0] != '\0')
-        (void)!write(STDERR_FILENO, cut_short_line, strlen(cut_short_line));
+}
+
+void clean_and_end(int sig) {
+    clean();
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+// A page of a text that is no longer in its file; any other bus error is
+// left to end the program as it would (the read is tried again, unhandled).
+void text_cut_short(int sig, siginfo_t* info, void*) {
+    const char* at = static_cast<const char*>(info->si_addr);
+    for (const Mapping& m : mappings)
+        if (at >= m.base && at < m.base + m.size) {
+            clean();
+            (void)!write(STDERR_FILENO, m.said.data(), m.said.size());
+            _exit(1);
+        }
+    signal(sig, SIG_DFL);
 }
 
 }  // namespace
@@ -57,13 +79,26 @@ void interrupt_guard_install() {
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
     }
+    struct sigaction bus {};
+    bus.sa_sigaction = text_cut_short;
+    bus.sa_flags = SA_SIGINFO;
+    sigemptyset(&bus.sa_mask);
+    for (int sig : caught) sigaddset(&bus.sa_mask, sig);
+    sigaction(SIGBUS, &bus, nullptr);
 }
 
-void interrupt_set_cut_short_line(const std::string& line) {
+void interrupt_track_mapping(const void* base, std::size_t size, const std::string& said) {
     Blocked blocked;
-    std::size_t length = std::min(line.size(), sizeof cut_short_line - 1);
-    std::memcpy(cut_short_line, line.data(), length);
-    cut_short_line[length] = '\0';
+    mappings.push_back({static_cast<const char*>(base), size, said});
+}
+
+void interrupt_forget_mapping(const void* base) {
+    Blocked blocked;
+    for (std::size_t i = 0; i < mappings.size(); ++i)
+        if (mappings[i].base == base) {
+            mappings.erase(mappings.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
 }
 
 void interrupt_track_file(const std::string& path) {

@@ -332,7 +332,6 @@ int main(int argc, char** argv) {
     // A file size limit makes a write fail (said as such), not the run end.
     signal(SIGXFSZ, SIG_IGN);
     messages_init(argv[0]);
-    interrupt_set_cut_short_line(for_terminal("QXW.EXE: " + message_text(Message::text_cut_short) + "\n"));
     CommandLine line;
     bool finished = false;
     int status = parse_command_line(argc, argv, line, finished);

@@ -17,8 +17,8 @@ enum class Message {
     needs_argument, unknown_option, unknown_override, output_and_destination, record_named_twice,
     no_file, record_refused, unknown_preview_mode, preview_needs_terminal,
     // the texts and the record
-    file_unreadable, typeface_missing, undrawn_character, undrawn_characters, waiting_for_writer, text_cut_short,
-    input_spool_failed,
+    file_unreadable, typeface_missing, undrawn_character, undrawn_characters, waiting_for_writer,
+    input_spool_failed, input_cut_short,
     // the PDF
     no_temporary, is_an_input, link_refused, render_failed, wrote_no_destination,
     cannot_create, cannot_write, write_error, cannot_replace,

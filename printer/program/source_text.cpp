@@ -1,7 +1,8 @@
 // Reading a text file for printing: its bytes, its encoding, its date. A
 // regular file is mapped, never read whole, and the pages of the mapping the
 // layout has passed are given back, so memory stays flat whatever the
-// file's size; a pipe, a device or standard input is first streamed into an
+// file's size; a pipe, a device, standard input or a file that says it is
+// empty (the kernel's files in /proc) is first streamed into an
 // unlinked temporary file in TMPDIR (bounded by its disk), which is mapped.
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/utf8_out.hpp"
+#include "printer/program/interrupt.hpp"
 #include "printer/program/messages.hpp"
 #include "printer/program/source_text.hpp"
 
@@ -28,10 +30,17 @@ constexpr std::size_t release_step = 4u << 20;
 // read again from the file should the layout come back to them).
 class MappedText : public TextHolder {
 public:
-    MappedText(void* base, std::size_t size) : base_(static_cast<unsigned char*>(base)), size_(size) {
+    // `path` is named should the file be cut short while it is read.
+    MappedText(void* base, std::size_t size, const char* path)
+        : base_(static_cast<unsigned char*>(base)), size_(size) {
         madvise(base_, size_, MADV_SEQUENTIAL);
+        std::string said = "QXW.EXE: " + message_text(Message::input_cut_short, {path}) + "\n";
+        interrupt_track_mapping(base_, size_, for_terminal(said));
     }
-    ~MappedText() override { munmap(base_, size_); }
+    ~MappedText() override {
+        interrupt_forget_mapping(base_);
+        munmap(base_, size_);
+    }
     MappedText(const MappedText&) = delete;
     MappedText& operator=(const MappedText&) = delete;
 
@@ -151,21 +160,28 @@ bool utf8_throughout(const TextBytes& bytes) {
     return valid;
 }
 
-// The bytes of the open file `fd` as a mapping (a regular file) or, for
-// anything else, through a temporary copy; false with the reason.
-bool map_text(int fd, SourceText& out, std::string& reason) {
+// The bytes of the open file `fd` (named `path`) as a mapping (a regular
+// file) or, for anything else, through a temporary copy; false with the reason.
+bool map_text(int fd, const char* path, SourceText& out, std::string& reason) {
     struct stat status {};
     if (fstat(fd, &status) != 0) {
         reason = std::strerror(errno);
         return false;
     }
     int kept = -1;
-    if (!S_ISREG(status.st_mode)) {
+    // A regular file that says it is empty may still hold text that comes
+    // only when read (the kernel's files in /proc and /sys): it is read as a
+    // stream, and keeps its own date; one that is empty needs no copy.
+    unsigned char probe = 0;
+    if (!S_ISREG(status.st_mode) || (status.st_size == 0 && pread(fd, &probe, 1, 0) > 0)) {
+        const bool regular = S_ISREG(status.st_mode);
+        const time_t mtime = status.st_mtime;
         kept = keep_stream(fd, reason);
         if (kept < 0 || fstat(kept, &status) != 0) {
             if (kept >= 0) close(kept);
             return false;
         }
+        if (regular) status.st_mtime = mtime;
         fd = kept;
     }
     bool ok = true;
@@ -176,7 +192,7 @@ bool map_text(int fd, SourceText& out, std::string& reason) {
             reason = std::strerror(errno);
             ok = false;
         } else {
-            auto holder = std::make_shared<const MappedText>(base, size);
+            auto holder = std::make_shared<const MappedText>(base, size, path);
             out.bytes.view(holder->bytes(), size, holder);
         }
     }
@@ -207,7 +223,7 @@ bool load_source(const char* path, SourceText& out, std::string& reason) {
             return false;
         }
     }
-    bool ok = map_text(fd, out, reason);
+    bool ok = map_text(fd, path, out, reason);
     if (!standard_input) close(fd);
     if (!ok) {
         out = SourceText{};

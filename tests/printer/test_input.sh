@@ -2,7 +2,9 @@
 # QXW.EXE's inputs that are not regular files: a pipe on standard input, a
 # FIFO nobody writes to yet (said to be waited for, then read), a device that
 # never ends (kept in a temporary file that a file size limit stops: a
-# message, status 1, nothing left in TMPDIR), a file cut short meanwhile.
+# message, status 1, nothing left in TMPDIR), a file of the kernel's that
+# says it is empty and is not, a file cut short while it is printed (a word
+# naming it, status 1, no PDF and no temporary file left).
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -37,18 +39,25 @@ grep -q "^QXW.EXE: /dev/zero: cannot keep the input in $work/tmp: File too large
 [ -z "$(ls -A "$work/tmp")" ] || fail "/dev/zero: left $(ls -A "$work/tmp")"
 [ -e zero.pdf ] && fail "/dev/zero: a PDF was written"
 
-# A file cut short while it is printed: said, the run ended by SIGBUS, no
-# temporary file left.
-truncate -s 30M cut.txt
-"$program" -o cut.pdf cut.txt 2> err &
+# A kernel file gives its size as 0 and its text only when read.
+if [ -r /proc/version ]; then
+    "$program" -o proc.pdf /proc/version 2> err || fail "/proc/version: status $?: $(cat err)"
+    word=$(cut -d' ' -f1 /proc/version)
+    pdftotext proc.pdf - 2>/dev/null | grep -q "^1 $word" || fail "/proc/version: the text is not in the PDF"
+fi
+
+# A file emptied while it is printed, as a log is by its rotation: cut once
+# the program has it mapped, long before it could have printed it all.
+yes 'あいうえおかきくけこ 0123456789' | head -n 500000 > log.txt
+timeout 120 "$program" -o log.pdf log.txt 2> err &
 run=$!
-sleep 1
-truncate -s 0 cut.txt
+for _ in $(seq 200); do grep -q "log.txt" "/proc/$run/maps" 2>/dev/null && break; sleep 0.02; done
+: > log.txt
 wait "$run"
 status=$?
-[ "$status" = $((128 + 7)) ] || fail "cut short: status $status: $(cat err)"
-grep -q "^QXW.EXE: a text was cut short while it was printed; the run ends$" err || fail "cut short: $(cat err)"
-ls | grep -q '^cut\.pdf' && fail "cut short: left $(ls | grep '^cut\.pdf')"
+[ "$status" = 1 ] || fail "cut short: status $status: $(cat err)"
+grep -q '^QXW.EXE: log.txt: cut short while it was being printed; printing stopped$' err || fail "cut short: $(cat err)"
+[ -n "$(ls log.pdf* 2>/dev/null)" ] && fail "cut short: left $(ls log.pdf*)"
 
 [ "$failures" -eq 0 ] && echo "PASS: inputs that are not files"
 exit $((failures > 0))
