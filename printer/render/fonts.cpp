@@ -270,6 +270,20 @@ double font_ink_middle(FontFace& face, std::uint32_t index) {
     return (m.horiBearingX + m.width / 2.0) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0);
 }
 
+InkBox font_ink_box(FontFace& face, std::uint32_t index) {
+    InkBox box;
+    box.x0 = box.x1 = 0;
+    FT_Face ft = static_cast<FT_Face>(face.ft_face);
+    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return box;
+    const FT_Glyph_Metrics& m = ft->glyph->metrics;
+    double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
+    box.x0 = m.horiBearingX / em;
+    box.x1 = (m.horiBearingX + m.width) / em;
+    box.y1 = m.horiBearingY / em;
+    box.y0 = (m.horiBearingY - m.height) / em;
+    return box;
+}
+
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
     if (!slot.tried) {
         slot.tried = true;

@@ -116,6 +116,8 @@ void fonts_close(FontSet& fonts);
 const GlyphInfo& font_glyph(FontFace& face, char32_t cp);
 // The middle of a glyph's ink across, em from its origin.
 double font_ink_middle(FontFace& face, std::uint32_t index);
+// A glyph's ink box, em from its origin (x0 == x1 when it has no ink).
+InkBox font_ink_box(FontFace& face, std::uint32_t index);
 // The face of a slot, opened on first use; null when it cannot be read.
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot);
 // The next face, from position `from` of fontconfig's sorted list on, whose

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unicode/uchar.h>
+
 #include "printer/layout/utf8_out.hpp"
 #include "printer/render/glyph_choice.hpp"
 
@@ -156,18 +158,73 @@ void place_marks(PageDrawer& d, const GlyphChoice& base, const cairo_matrix_t& m
     }
 }
 
+// A picture of an emoji sequence: a pictograph, a skin-tone modifier, one
+// of a flag's regional indicator letters.
+bool is_picture(char32_t cp) {
+    UChar32 c = static_cast<UChar32>(cp);
+    return u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER) ||
+           u_hasBinaryProperty(c, UCHAR_REGIONAL_INDICATOR);
+}
+
+// The pictures of an emoji sequence (a pictograph with a skin tone, people
+// joined by ZWJ, a flag's two letters), at most `most` of them; 1 for any
+// other cluster.
+unsigned pictures_of(char32_t cp, const char32_t* extra, unsigned extra_count, char32_t* parts, unsigned most) {
+    unsigned n = 0;
+    parts[n++] = cp;
+    if (!is_picture(cp)) return n;
+    for (unsigned i = 0; i < extra_count && n < most; ++i)
+        if (is_picture(extra[i])) parts[n++] = extra[i];
+    return n;
+}
+
+// The dashes of Japanese prose, drawn across their whole box so that a
+// doubled dash reads as one line.
+bool is_prose_dash(char32_t cp) { return cp == 0x2014 || cp == 0x2015; }
+
 // One character cluster in the box of its cells, top left at (box_x,
 // box_top): its first code point and `extra_count` more (marks drawn over
 // it, a variation selector choosing its glyph). `cell_w` is the width of its
-// cells: the grid's unless a heading is set narrower.
+// cells: the grid's unless a heading is set narrower. `text`, when given,
+// is what the glyph copies out as instead of the cluster's own code points
+// (`text_count` 0: nothing, a further picture of a sequence).
 void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_t* extra, unsigned extra_count,
-                unsigned cells, std::uint8_t kind, double box_x, double box_top, double cell_w = 0) {
+                unsigned cells, std::uint8_t kind, double box_x, double box_top, double cell_w = 0,
+                const char32_t* text = nullptr, unsigned text_count = 0, bool keep_shape = false) {
     if (cell_w <= 0) cell_w = d.grid.cell_w;
-    if (cp == U' ' || cp == U'\u3000' || cells == 0) return;
+    if (cells == 0) return;
+    bool space = cp == U' ' || cp == U'\u3000';
+    bool marked = false;
+    for (unsigned i = 0; i < extra_count; ++i) marked = marked || !is_variation_selector(extra[i]);
+    if (space && !marked) return;
     if (kind == glyph_rule && cp >= 0x2500 && cp <= 0x257F && extra_count == 0 &&
         place_rule(d, cp, cells, box_x, box_top))
         return;
-    GlyphChoice g = glyph_of_cluster(d, cp, extra, extra_count, cells, kind);
+    // A sequence no face here draws as one picture (none draws the
+    // ligatures): its pictures side by side in its cells, as terminals show
+    // them, each keeping its shape; the sequence's text goes with the first.
+    char32_t parts[8];
+    unsigned pictures = pictures_of(cp, extra, extra_count, parts, 8);
+    if (pictures > 1 && text == nullptr) {
+        char32_t whole[256];
+        unsigned whole_count = 0;
+        whole[whole_count++] = cp;
+        for (unsigned i = 0; i < extra_count && whole_count < 256; ++i) whole[whole_count++] = extra[i];
+        double part_w = cells * cell_w / pictures;
+        for (unsigned k = 0; k < pictures; ++k)
+            place_char(d, turn, parts[k], nullptr, 0, 1, kind, box_x + k * part_w, box_top, part_w, whole,
+                       k == 0 ? whole_count : 0, true);
+        return;
+    }
+    GlyphChoice g;
+    if (space) {
+        // Marks over a space: the space's own (empty) glyph carries them.
+        FontFace* face = cells == 1 ? d.fonts->ank : d.fonts->text;
+        const GlyphInfo& blank = font_glyph(*face, cp);
+        g = GlyphChoice{face, blank.index, blank.advance, false};
+    } else {
+        g = glyph_of_cluster(d, cp, extra, extra_count, cells, kind);
+    }
     if (g.face == nullptr) return;
     double box_w = cells * cell_w;
     double advance = g.advance > 0 ? g.advance : cells * 0.5;
@@ -188,19 +245,31 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     double scale_x = fit * glyph_w / (advance > box_em * wide_tolerance ? advance : box_em), scale_y = fit * glyph_h;
     // The line-end mark, a full-width arrow in one cell, keeps its shape
     // (squeezed to half its width it reads as a bar).
-    if (kind == glyph_delimiter) scale_x = scale_y = std::min(scale_x, scale_y);
+    if (kind == glyph_delimiter || keep_shape) scale_x = scale_y = std::min(scale_x, scale_y);
+    double gx = advance / 2, gy = -(g.face->ascender + g.face->descender) / 2;
+    if (is_prose_dash(cp) && cells == 2 && extra_count == 0) {
+        // Its ink, not its em box, spans the glyph's width (a hair past it
+        // at full width, as rules do), so two dashes meet.
+        InkBox ink = font_ink_box(*g.face, g.index);
+        if (ink.x1 > ink.x0) {
+            double reach = glyph_w + (d.width_scale >= 1 ? 2 * rule_overlap : 0);
+            scale_x = fit * reach / (ink.x1 - ink.x0);
+            gx = (ink.x0 + ink.x1) / 2;
+        }
+    }
     cairo_matrix_t scale, m;
     cairo_matrix_init_scale(&scale, scale_x, scale_y);
     cairo_matrix_multiply(&m, &scale, &turn.matrix);
-    double gx = advance / 2, gy = -(g.face->ascender + g.face->descender) / 2;
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
     double ox = cx - (m.xx * gx + m.xy * gy), oy = cy - (m.yx * gx + m.yy * gy);
     // The cluster's text goes with its first glyph.
-    char32_t text[256];
-    unsigned text_count = 0;
-    text[text_count++] = cp;
-    for (unsigned i = 0; i < extra_count && text_count < 256; ++i) text[text_count++] = extra[i];
-    add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
+    char32_t own[256];
+    unsigned own_count = 0;
+    own[own_count++] = cp;
+    for (unsigned i = 0; i < extra_count && own_count < 256; ++i) own[own_count++] = extra[i];
+    if (text != nullptr && text_count == 0) add_cluster_glyph(d, g.face, m, ox, oy, g.index);
+    else if (text != nullptr) add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
+    else add_glyph(d, g.face, m, ox, oy, g.index, own, own_count);
     place_marks(d, g, m, ox, oy, advance, extra, extra_count);
 }
 

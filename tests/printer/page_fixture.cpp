@@ -21,12 +21,16 @@ std::u32string utf32_of(const std::string& s) {
 
 namespace {
 
-// Combining marks and variation selectors join the character before them,
-// as the layout sets them.
+// Combining marks, variation selectors, skin tones and ZWJ join the
+// character before them, as the layout sets them; so does the character after
+// a ZWJ, and the second regional indicator of a flag.
 bool joins_cluster(char32_t cp) {
     return (cp >= 0x300 && cp <= 0x36F) || cp == 0x3099 || cp == 0x309A || (cp >= 0x20D0 && cp <= 0x20FF) ||
-           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+           cp == 0x200D;
 }
+
+bool is_regional_indicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
 }  // namespace
 
@@ -38,8 +42,14 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
         GridLine line;
         line.number = number;
         if (number != 0) ++number;
+        char32_t before = 0;
+        bool flag_open = false;
         for (char32_t cp : utf32_of(text)) {
-            if (!line.glyphs.empty() && joins_cluster(cp)) {
+            bool second_letter = flag_open && is_regional_indicator(cp);
+            flag_open = is_regional_indicator(cp) && !second_letter;
+            bool joins = joins_cluster(cp) || before == 0x200D || second_letter;
+            before = cp;
+            if (!line.glyphs.empty() && joins) {
                 GridGlyph& base = line.glyphs.back();
                 if (base.extra_count == 0) base.extra_at = static_cast<std::uint16_t>(line.extra.size());
                 ++base.extra_count;

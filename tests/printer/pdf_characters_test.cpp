@@ -6,6 +6,8 @@
 // its own characters.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -115,6 +117,46 @@ TEST_P(Characters, DrawnFromAFaceThatHasThemAndReadBackAsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Render, Characters, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Where a cluster's ink lies in its box: the box split into 64 strips
+// across, and whether each holds ink.
+std::string ink_strips(const Raster& r, double x0, unsigned cells) {
+    std::string strips;
+    double w = cells * cell_w / 64;
+    for (int i = 0; i < 64; ++i) strips += ink_in(r, r.dpi, x0 + i * w, top, x0 + (i + 1) * w, top + line_h) > 0 ? '#' : '.';
+    return strips;
+}
+
+// Sequences no face draws as one picture, doubled dashes, a mark over a
+// space: drawn so that what the text holds shows.
+TEST(Characters, SequencesDashesAndMarksOverSpacesShowWhatTheTextHolds) {
+    struct Seen {
+        const char* name;
+        const char* line;
+        const char* ink;  // a pattern of the first cluster's ink, 64 strips across its box
+    };
+    const Seen seen[] = {
+        // The thumb and its skin tone, the flag's two letters: side by side,
+        // with light between them, not one over the other.
+        {"skin_tone", "👍🏽", "^\\.*#{8}.*\\.{3}.*#{8}"},
+        {"flag", "🇯🇵", "^\\.*#.*\\.{5}.*#"},
+        // A dash followed by a dash: its ink reaches both ends of its box.
+        {"doubled_dash", "——", "^#{64}$"},
+        // A mark over a space is drawn in the space's cell.
+        {"mark_over_space", " \u0308", "#"},
+    };
+    for (const Seen& c : seen) {
+        ScratchDir dir;
+        LogicalPage page = page_of({c.line});
+        ASSERT_FALSE(page.columns[0][0].glyphs.empty()) << c.name;
+        std::string pdf = dir.file("out.pdf"), undrawn;
+        ASSERT_TRUE(write_page(pdf, grid_options(0), page, undrawn)) << c.name;
+        EXPECT_EQ(undrawn, "") << c.name;
+        EXPECT_NE(text_of(pdf, "-raw").find(c.line), std::string::npos) << c.name << ": " << text_of(pdf, "-raw");
+        std::string strips = ink_strips(raster_of(pdf, 300), left, page.columns[0][0].glyphs[0].cells);
+        EXPECT_TRUE(std::regex_search(strips, std::regex(c.ink))) << c.name << ": " << strips;
+    }
+}
 
 // U+005C is a backslash and U+00A5 a yen sign in every typeface, although
 // the half-width faces of several draw U+005C as a yen sign.
