@@ -65,6 +65,8 @@ constexpr Entry table[] = {
     {Message::write_error, Severity::error, "%1: write error: %2"},
     {Message::cannot_replace, Severity::error, "%1: cannot replace: %2"},
     {Message::no_temporary_for_spooler, Severity::error, "no temporary file for the spooler: %1"},
+    {Message::spool_timeout_refused, Severity::warning,
+     "QXW_SPOOL_TIMEOUT=%1 is no number of seconds over 0 up to 3600; 10 used"},
     {Message::job, Severity::note, "%1: job %2"},
     {Message::first_pass, Severity::note, "%1: first pass, job %2"},
     {Message::second_pass, Severity::note, "%1: second pass, job %2"},

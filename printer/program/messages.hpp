@@ -23,7 +23,7 @@ enum class Message {
     no_temporary, is_an_input, link_refused, render_failed, wrote_no_destination,
     cannot_create, cannot_write, write_error, cannot_replace,
     // the spooler
-    no_temporary_for_spooler, job, first_pass, second_pass, not_printed,
+    no_temporary_for_spooler, spool_timeout_refused, job, first_pass, second_pass, not_printed,
     no_default, spooler_silent, spooler_silent_within, spooler_failed, destination_unknown,
     destination_not_accepting, job_refused, document_not_taken, job_stopped, pdf_unreadable,
     // the terminal

@@ -16,13 +16,17 @@
 namespace {
 
 // The seconds the spooler is given to take the connection and to give each
-// answer: QXW_SPOOL_TIMEOUT (a decimal number, such as 0.5), else 10.
+// answer: QXW_SPOOL_TIMEOUT (a decimal number, such as 0.5), else 10. A
+// value that is no such number is said once and 10 taken instead.
 double spool_timeout() {
     const char* text = std::getenv("QXW_SPOOL_TIMEOUT");
     if (text && *text) {
         char* end = nullptr;
         double seconds = std::strtod(text, &end);
         if (*end == '\0' && seconds > 0 && seconds <= 3600) return seconds;
+        static bool said = false;
+        if (!said) report(Message::spool_timeout_refused, {text});
+        said = true;
     }
     return 10.0;
 }

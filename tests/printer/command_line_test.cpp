@@ -276,6 +276,24 @@ TEST(AddressRecord, NamesAfterItThatStartWithADashAreFiles) {
     EXPECT_NE(text_of(dir.file("-o.pdf")).find("text of dash"), std::string::npos);
 }
 
+// A spooler timeout that is no number of seconds is said, once, and the
+// usual 10 s taken; the run goes on.
+TEST(SpoolTimeout, AValueThatIsNoNumberOfSecondsIsSaid) {
+    for (const char* value : {"abc", "-1", "0", "4000", "5s"}) {
+        ScratchDir dir;
+        write_file(dir.file("a.txt"), "text\n");
+        setenv("CUPS_SERVER", dir.file("no-spooler.sock").c_str(), 1);
+        setenv("QXW_SPOOL_TIMEOUT", value, 1);
+        QxwRun run = run_qxw({"a.txt"}, dir.file(""));
+        unsetenv("QXW_SPOOL_TIMEOUT");
+        unsetenv("CUPS_SERVER");
+        EXPECT_EQ(run.status, 0) << value << ": " << run.err;
+        std::string said = std::string("QXW.EXE: QXW_SPOOL_TIMEOUT=") + value + " is no number of seconds";
+        EXPECT_EQ(run.err.rfind(said, 0), 0u) << value << ": " << run.err;
+        EXPECT_EQ(run.err.find(said, 1), std::string::npos) << value << ": said twice: " << run.err;
+    }
+}
+
 TEST(AddressRecord, WithoutDescriptorThreeIsAUsageError) {
     QxwRun run = run_qxw({"/\x1b" "520093696", "notes.txt"});
     EXPECT_EQ(run.status, 2);
