@@ -15,6 +15,7 @@ constexpr int slot_count = 4;
 char tracked_files[slot_count][PATH_MAX];
 int terminal_fd = -1;
 termios terminal_modes;
+const char* terminal_leave = nullptr;  // written to the terminal before its modes are set back
 volatile sig_atomic_t status_open = 0;
 constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -43,6 +44,7 @@ struct Blocked {
 void clean() {
     for (char* path : tracked_files)
         if (path[0] != '\0') unlink(path);
+    if (terminal_fd >= 0 && terminal_leave != nullptr) (void)!write(terminal_fd, terminal_leave, strlen(terminal_leave));
     if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSANOW, &terminal_modes);
     if (status_open) (void)!write(STDERR_FILENO, "\r\n", 2);
 }
@@ -117,10 +119,11 @@ void interrupt_forget_file(const std::string& path) {
         if (path == slot) slot[0] = '\0';
 }
 
-void interrupt_track_terminal(int fd, const termios& modes) {
+void interrupt_track_terminal(int fd, const termios& modes, const char* leave) {
     Blocked blocked;
     terminal_modes = modes;
     terminal_fd = fd;
+    terminal_leave = leave;
 }
 
 void interrupt_forget_terminal() {

@@ -16,8 +16,10 @@ void interrupt_guard_install();
 // A file that exists only while it is being made (up to four at a time).
 void interrupt_track_file(const std::string& path);
 void interrupt_forget_file(const std::string& path);
-// The terminal `fd` to be set back to `modes`, while the program has changed them.
-void interrupt_track_terminal(int fd, const termios& modes);
+// The terminal `fd` to be set back to `modes`, while the program has changed
+// them; `leave`, when given, is written to it first (the preview's way back
+// from its screen).
+void interrupt_track_terminal(int fd, const termios& modes, const char* leave = nullptr);
 void interrupt_forget_terminal();
 // A mapped text and the line said should its pages go while it is read.
 void interrupt_track_mapping(const void* base, std::size_t size, const std::string& said);

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "printer/program/interrupt.hpp"
+
 namespace {
 
 constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT, SIGTSTP};
@@ -93,6 +95,9 @@ bool terminal_take(PreviewTerminal& t, std::string& error) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(t.fd, TCSANOW, &raw);
     t.taken = true;
+    // A text cut short under the preview ends the run from a signal
+    // handler: the screen and the modes go back there too.
+    interrupt_track_terminal(t.fd, t.saved, screen_off);
     terminal_write(t, screen_on);
     return true;
 }
@@ -100,6 +105,7 @@ bool terminal_take(PreviewTerminal& t, std::string& error) {
 void terminal_give_back(PreviewTerminal& t) {
     if (!t.taken) return;
     t.taken = false;
+    interrupt_forget_terminal();
     terminal_write(t, t.tail + screen_off);
     tcsetattr(t.fd, TCSADRAIN, &t.saved);
     if (t.signals >= 0) close(t.signals);

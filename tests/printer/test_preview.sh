@@ -122,6 +122,13 @@ for sig in TERM HUP INT; do
     kill -"$sig" "$(preview_pid)"
     handed_back "SIG$sig" $((128 + $(kill -l "$sig")))
 done
+# A text cut short while it is shown (a log rotated): said, status 1, and
+# the terminal given back all the same.
+yes 'あいうえおかきくけこ 0123456789' | head -n 200000 > cut.txt
+start cut.txt
+: > cut.txt
+tmux -L "$socket" send-keys End
+handed_back "a text cut short" 1
 # Ctrl+Z: stopped with the terminal given back; continued (fg), the preview
 # again. The shell runs it as a job of its own, as an interactive one does.
 start_as_job() {  # ARGS...: as start, as a job of the shell, fg after it stops
