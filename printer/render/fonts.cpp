@@ -56,7 +56,7 @@ FcPattern* japanese_pattern(const char* family) {
 // The face fontconfig has for a family; false when it would only give
 // another family in its place (or, with `family` null, no face that covers
 // Japanese).
-bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+bool match_face(const char* family, std::string& found_family, std::string& file, int& index) {
     FcPattern* pattern = japanese_pattern(family);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
@@ -87,6 +87,30 @@ bool find_face(const char* family, std::string& found_family, std::string& file,
     }
     FcPatternDestroy(match);
     return ok;
+}
+
+// What match_face found for each family since fonts_open began: its lists
+// ask after most families more than once, and each match runs the whole
+// configuration's substitutions. Emptied by each fonts_open, so that a
+// configuration loaded anew is asked again.
+struct Found {
+    bool ok = false;
+    std::string family, file;
+    int index = 0;
+};
+std::unordered_map<std::string, Found> found;
+
+// match_face, once for each family while the faces are opened.
+bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+    auto [at, fresh] = found.try_emplace(family != nullptr ? family : std::string(1, '\0'));
+    Found& f = at->second;
+    if (fresh) f.ok = match_face(family, f.family, f.file, f.index);
+    if (f.ok) {
+        found_family = f.family;
+        file = f.file;
+        index = f.index;
+    }
+    return f.ok;
 }
 
 // The face's ASCII letters all take one advance, as a half-width font's do
@@ -171,6 +195,7 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
         initialised = true;
         std::atexit(FcFini);
     }
+    found.clear();
     if (initialised) {
         fonts.text = first_installed(fonts, families[wanted]);
         if (fonts.text == nullptr) {
