@@ -211,15 +211,10 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     }
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
     fonts.typeface = typeface;
-    // Our other Japanese faces, of the typeface's kind first.
+    // Our other Japanese faces, of the typeface's kind first; each looked up
+    // when first asked (most texts never need one).
     auto add_slots = [&](std::vector<FaceSlot>& slots, const char* const* names) {
-        for (const char* const* name = names; *name != nullptr; ++name) {
-            FaceSlot slot;
-            if (!find_face(*name, slot.family, slot.file, slot.index)) continue;
-            bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
-            for (const FaceSlot& other : slots) listed = listed || (other.file == slot.file && other.index == slot.index);
-            if (!listed) slots.push_back(slot);
-        }
+        for (const char* const* name = names; *name != nullptr; ++name) slots.push_back(FaceSlot{*name, {}, {}, 0, nullptr, false});
     };
     add_slots(fonts.chain, wanted <= 1 ? gothic : mincho);
     add_slots(fonts.chain, wanted <= 1 ? mincho : gothic);
@@ -298,7 +293,21 @@ double font_ink_middle(FontFace& face, std::uint32_t index) {
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
     if (!slot.tried) {
         slot.tried = true;
-        slot.face = face_of(fonts, slot.family, slot.file, slot.index);
+        // A family that is not installed, or that is the typeface's own
+        // face, or one an earlier slot of its list found, adds nothing.
+        if (!find_face(slot.wanted, slot.family, slot.file, slot.index)) return nullptr;
+        bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
+        for (const std::vector<FaceSlot>* slots : {&fonts.chain, &fonts.rule_chain}) {
+            bool found_before = false;
+            for (const FaceSlot& other : *slots) {
+                if (&other == &slot) {
+                    listed = listed || found_before;
+                    break;
+                }
+                found_before = found_before || (other.face != nullptr && other.file == slot.file && other.index == slot.index);
+            }
+        }
+        if (!listed) slot.face = face_of(fonts, slot.family, slot.file, slot.index);
     }
     return slot.face;
 }
