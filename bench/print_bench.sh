@@ -160,6 +160,8 @@ if shutil.which("valgrind"):
     for (label, _, kind), count in zip(cases, counts):
         rows.append(f"| {label} | {count / 1e6:,.1f} M | x{count / base[kind]:.3f} |")
     out["instructions"] = "\n".join(rows)
+else:
+    out["instructions"] = "(valgrind is not installed here: no instruction counts.)"
 
 for name, table in out.items():
     print(table)
