@@ -1,7 +1,8 @@
-// Character decoding for the layout: the CP932 decoding table and the
-// Unicode properties of the BMP's characters (built once on first use, the
-// properties a block of 256 at a time, in static storage), the cell width of every character, and what the inline
-// decoders need out of line.
+// Character decoding for the layout: the CP932 decoding table (built once,
+// on first use) and the Unicode properties of the BMP's characters (a block
+// of 256 at a time, as the text meets them), both in static storage; the
+// cell width of every character, and what the inline decoders need out of
+// line.
 #include "printer/layout/text_decode.hpp"
 
 #include <unicode/uchar.h>

@@ -89,8 +89,8 @@ bool match_face(const char* family, std::string& found_family, std::string& file
     return ok;
 }
 
-// What match_face found for each family since fonts_open began: its lists
-// ask after most families more than once, and each match runs the whole
+// What match_face found for each family since fonts_open began: the lists
+// name most families more than once, and each match runs the whole
 // configuration's substitutions. Emptied by each fonts_open, so that a
 // configuration loaded anew is asked again.
 struct Found {
@@ -100,7 +100,7 @@ struct Found {
 };
 std::unordered_map<std::string, Found> found;
 
-// match_face, once for each family while the faces are opened.
+// match_face, once for each family (until the next fonts_open).
 bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
     auto [at, fresh] = found.try_emplace(family != nullptr ? family : std::string(1, '\0'));
     Found& f = at->second;
@@ -214,7 +214,8 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     // Our other Japanese faces, of the typeface's kind first; each looked up
     // when first asked (most texts never need one).
     auto add_slots = [&](std::vector<FaceSlot>& slots, const char* const* names) {
-        for (const char* const* name = names; *name != nullptr; ++name) slots.push_back(FaceSlot{*name, {}, {}, 0, nullptr, false});
+        for (const char* const* name = names; *name != nullptr; ++name)
+            slots.push_back(FaceSlot{*name, {}, {}, 0, nullptr, false});
     };
     add_slots(fonts.chain, wanted <= 1 ? gothic : mincho);
     add_slots(fonts.chain, wanted <= 1 ? mincho : gothic);
