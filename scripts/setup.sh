@@ -10,7 +10,7 @@
 # need on top (GoogleTest and Google Benchmark, clang and its fuzzing run-time,
 # tmux and python3 for the end-to-end tests, mandoc and groff for the manual
 # pages' lint, dpkg-dev for the package's library dependencies, dialog and
-# x11-utils for the benchmark's references, luit (x11-utils) with its character
+# x11-utils for the benchmark's references (and cups-filters: its text filter), luit (x11-utils) with its character
 # set tables (xfonts-encodings) for the EUC-JP terminal test, a CUPS scheduler and client and
 # poppler tools for the spooling tests, xterm, Xvfb and ImageMagick for the
 # preview's test in a graphics terminal, and the Japanese locales that are not
@@ -28,7 +28,7 @@ run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcairo2-dev libf
               fonts-noto-cjk fonts-dejavu-core fonts-symbola)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3
                mandoc groff-base dpkg-dev dialog x11-utils xfonts-encodings cups-daemon cups-client poppler-utils
-               xterm xvfb imagemagick x11-apps)
+               xterm xvfb imagemagick x11-apps cups-filters)
 wanted=("${run_packages[@]}")
 [ "$mode" = run ] || wanted+=("${test_packages[@]}")
 need=()

@@ -32,9 +32,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", in, error.c_str());
         return 1;
     }
+    // The headings' date: SOURCE_DATE_EPOCH when set, so that runs compare.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    std::time_t now = epoch != nullptr ? static_cast<std::time_t>(std::atoll(epoch)) : std::time(nullptr);
     RenderReport report;
     FontSet fonts;
-    bool ok = render_document({&text}, check_options(options), 1, std::time(nullptr), out, RenderProgress{}, fonts, report, error);
+    // As QXW.EXE does: every 16 sheet faces the mapped file may give back
+    // what it holds of the pages drawn (they are read again only from their
+    // marks).
+    RenderProgress progress;
+    progress.on_face = [](const SourceText& file, unsigned, unsigned faces_done) {
+        if (faces_done % 16 == 0) file.bytes.passed(file.bytes.size());
+    };
+    bool ok = render_document({&text}, check_options(options), 1, now, out, progress, fonts, report, error);
     fonts_close(fonts);
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());

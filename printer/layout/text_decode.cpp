@@ -1,7 +1,8 @@
-// Character decoding for the layout: the CP932 decoding table and the
-// Unicode properties of the BMP's characters (each built once, on first use,
-// in static storage), the cell width of every character, and what the inline
-// decoders need out of line.
+// Character decoding for the layout: the CP932 decoding table (built once,
+// on first use) and the Unicode properties of the BMP's characters (a block
+// of 256 at a time, as the text meets them), both in static storage; the
+// cell width of every character, and what the inline decoders need out of
+// line.
 #include "printer/layout/text_decode.hpp"
 
 #include <unicode/uchar.h>
@@ -109,15 +110,9 @@ unsigned unicode_cells(char32_t cp) {
     }
 }
 
-// The CharInfo of every BMP character, built once on first use.
-const std::array<CharInfo, 0x10000>& bmp_info_table() {
-    static const std::array<CharInfo, 0x10000> table = [] {
-        std::array<CharInfo, 0x10000> t{};
-        for (char32_t cp = 0; cp <= 0xFFFF; ++cp) t[cp] = unicode_info(cp);
-        return t;
-    }();
-    return table;
-}
+// The CharInfo of the BMP's characters, a block at a time (make_info_block).
+std::array<std::array<CharInfo, 0x100>, 0x100> info_blocks;
+std::array<const CharInfo*, 0x100> made_blocks;
 
 // One bit per BMP character, set where CP932 holds it as a double-byte code.
 const std::array<std::uint64_t, 0x10000 / 64>& cp932_double_bits() {
@@ -133,8 +128,15 @@ const std::array<std::uint64_t, 0x10000 / 64>& cp932_double_bits() {
 }  // namespace
 
 const DecodeTables& decode_tables() {
-    static const DecodeTables tables{decoding_table().data(), bmp_info_table().data()};
+    static const DecodeTables tables{decoding_table().data(), made_blocks.data()};
     return tables;
+}
+
+const CharInfo* make_info_block(unsigned block) {
+    std::array<CharInfo, 0x100>& infos = info_blocks[block];
+    for (char32_t i = 0; i < 0x100; ++i) infos[i] = unicode_info(block << 8 | i);
+    made_blocks[block] = infos.data();
+    return infos.data();
 }
 
 CharInfo unicode_info(char32_t cp) {

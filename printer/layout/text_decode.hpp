@@ -58,8 +58,10 @@ inline constexpr char32_t substitute_mark = 0x3013;
 struct DecodeTables {
     // Double-byte CP932 code -> Unicode (0: none), indexed by double_index.
     const std::uint16_t* cp932;
-    // The CharInfo of every BMP character.
-    const CharInfo* bmp_info;
+    // The CharInfo of the BMP's characters, in blocks of 256 made when a
+    // character of the block is first asked after (null until then): a text
+    // meets a few dozen blocks, and ICU takes a while over each character.
+    const CharInfo* const* bmp_blocks;
 };
 const DecodeTables& decode_tables();
 
@@ -79,8 +81,14 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size);
 // ASCII letters are); 1 for the rest.
 CharInfo unicode_info(char32_t cp);
 
+// Makes the block of the BMP that holds characters block * 256 on.
+const CharInfo* make_info_block(unsigned block);
+
 inline CharInfo char_info(const DecodeTables& t, char32_t cp) {
-    return cp <= 0xFFFF ? t.bmp_info[cp] : unicode_info(cp);
+    if (cp > 0xFFFF) return unicode_info(cp);
+    const CharInfo* block = t.bmp_blocks[cp >> 8];
+    if (block == nullptr) block = make_info_block(cp >> 8);
+    return block[cp & 0xFF];
 }
 
 namespace decode_detail {

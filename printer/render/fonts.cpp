@@ -56,7 +56,7 @@ FcPattern* japanese_pattern(const char* family) {
 // The face fontconfig has for a family; false when it would only give
 // another family in its place (or, with `family` null, no face that covers
 // Japanese).
-bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+bool match_face(const char* family, std::string& found_family, std::string& file, int& index) {
     FcPattern* pattern = japanese_pattern(family);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
@@ -87,6 +87,30 @@ bool find_face(const char* family, std::string& found_family, std::string& file,
     }
     FcPatternDestroy(match);
     return ok;
+}
+
+// What match_face found for each family since fonts_open began: the lists
+// name most families more than once, and each match runs the whole
+// configuration's substitutions. Emptied by each fonts_open, so that a
+// configuration loaded anew is asked again.
+struct Found {
+    bool ok = false;
+    std::string family, file;
+    int index = 0;
+};
+std::unordered_map<std::string, Found> found;
+
+// match_face, once for each family (until the next fonts_open).
+bool find_face(const char* family, std::string& found_family, std::string& file, int& index) {
+    auto [at, fresh] = found.try_emplace(family != nullptr ? family : std::string(1, '\0'));
+    Found& f = at->second;
+    if (fresh) f.ok = match_face(family, f.family, f.file, f.index);
+    if (f.ok) {
+        found_family = f.family;
+        file = f.file;
+        index = f.index;
+    }
+    return f.ok;
 }
 
 // The face's ASCII letters all take one advance, as a half-width font's do
@@ -171,6 +195,7 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
         initialised = true;
         std::atexit(FcFini);
     }
+    found.clear();
     if (initialised) {
         fonts.text = first_installed(fonts, families[wanted]);
         if (fonts.text == nullptr) {
@@ -186,15 +211,11 @@ bool fonts_open(FontSet& fonts, unsigned typeface, std::string& error) {
     }
     fonts.text_is_wanted = fonts.text->family == families[wanted][0];
     fonts.typeface = typeface;
-    // Our other Japanese faces, of the typeface's kind first.
+    // Our other Japanese faces, of the typeface's kind first; each looked up
+    // when first asked (most texts never need one).
     auto add_slots = [&](std::vector<FaceSlot>& slots, const char* const* names) {
-        for (const char* const* name = names; *name != nullptr; ++name) {
-            FaceSlot slot;
-            if (!find_face(*name, slot.family, slot.file, slot.index)) continue;
-            bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
-            for (const FaceSlot& other : slots) listed = listed || (other.file == slot.file && other.index == slot.index);
-            if (!listed) slots.push_back(slot);
-        }
+        for (const char* const* name = names; *name != nullptr; ++name)
+            slots.push_back(FaceSlot{*name, {}, {}, 0, nullptr, false});
     };
     add_slots(fonts.chain, wanted <= 1 ? gothic : mincho);
     add_slots(fonts.chain, wanted <= 1 ? mincho : gothic);
@@ -287,7 +308,21 @@ InkBox font_ink_box(FontFace& face, std::uint32_t index) {
 FontFace* font_slot_face(FontSet& fonts, FaceSlot& slot) {
     if (!slot.tried) {
         slot.tried = true;
-        slot.face = face_of(fonts, slot.family, slot.file, slot.index);
+        // A family that is not installed, or that is the typeface's own
+        // face, or one an earlier slot of its list found, adds nothing.
+        if (!find_face(slot.wanted, slot.family, slot.file, slot.index)) return nullptr;
+        bool listed = slot.file == fonts.text->file && slot.index == fonts.text->file_index;
+        for (const std::vector<FaceSlot>* slots : {&fonts.chain, &fonts.rule_chain}) {
+            bool found_before = false;
+            for (const FaceSlot& other : *slots) {
+                if (&other == &slot) {
+                    listed = listed || found_before;
+                    break;
+                }
+                found_before = found_before || (other.face != nullptr && other.file == slot.file && other.index == slot.index);
+            }
+        }
+        if (!listed) slot.face = face_of(fonts, slot.family, slot.file, slot.index);
     }
     return slot.face;
 }

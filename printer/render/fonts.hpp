@@ -53,10 +53,11 @@ struct FontFace {
     std::unordered_map<char32_t, GlyphInfo> astral;
 };
 
-// An installed face of our lists, found through fontconfig and opened only
-// when a character is first looked up in it.
+// A face of our lists, looked up through fontconfig and opened only when a
+// character is first looked up in it.
 struct FaceSlot {
-    std::string family, file;
+    const char* wanted = nullptr;  // the family of the list
+    std::string family, file;      // the face found for it
     int index = 0;
     FontFace* face = nullptr;
     bool tried = false;  // opened, or failed to open

@@ -353,12 +353,19 @@ void draw_logical_page(PageDrawer& d, const CheckedOptions& checked, const Logic
         ++row;
     }
     double top = text_top(g, slot);
+    // The page's line numbers first, all of them: drawn between the lines
+    // they would split the text into a run of glyphs per line (they come
+    // from the single-byte face), and each run costs cairo a pass.
+    for (unsigned c = 0; g.number_cells > 0 && c < page.columns.size() && c < g.columns; ++c) {
+        const std::vector<GridLine>& lines = page.columns[c];
+        for (std::size_t l = 0; l < lines.size() && l < g.lines_per_page; ++l)
+            if (lines[l].number != 0) draw_line_number(d, lines[l].number, column_text_x(g, slot, c), top + l * g.line_h);
+    }
     for (unsigned c = 0; c < page.columns.size() && c < g.columns; ++c) {
         double x0 = column_text_x(g, slot, c);
         const std::vector<GridLine>& lines = page.columns[c];
         for (std::size_t l = 0; l < lines.size() && l < g.lines_per_page; ++l) {
             double y = top + l * g.line_h;
-            if (g.number_cells > 0 && lines[l].number != 0) draw_line_number(d, lines[l].number, x0, y);
             unsigned cell = 0;
             for (const GridGlyph& glyph : lines[l].glyphs) {
                 // The line-end mark may stand just past a full line.
