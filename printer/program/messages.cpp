@@ -45,6 +45,7 @@ constexpr Entry table[] = {
     {Message::record_refused, Severity::usage, "%1"},
     {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
     {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
+    {Message::preview_failed, Severity::error, "--preview: %1"},
     {Message::file_unreadable, Severity::error, "%1: %2"},
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},

@@ -15,7 +15,7 @@ enum class Severity { status, note, warning, error, usage };
 enum class Message {
     // usage
     needs_argument, unknown_option, unknown_override, output_and_destination, record_named_twice,
-    no_file, record_refused, unknown_preview_mode, preview_needs_terminal,
+    no_file, record_refused, unknown_preview_mode, preview_needs_terminal, preview_failed,
     // the texts and the record
     file_unreadable, typeface_missing, undrawn_character, undrawn_characters, waiting_for_writer,
     input_spool_failed, input_cut_short,

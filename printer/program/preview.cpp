@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "printer/program/messages.hpp"
 #include "printer/program/preview_keys.hpp"
 #include "printer/program/preview_status.hpp"
 #include "printer/program/preview_terminal.hpp"
@@ -239,7 +239,7 @@ PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>
     Preview p;
     std::string error;
     if (!prepare(p, documents, options, now, error) || !terminal_take(p.term, error)) {
-        std::fprintf(stderr, "QXW.EXE: --preview: %s\n", error.c_str());
+        report(Message::preview_failed, {translated_reason(error)});
         fonts_close(p.fonts);
         result.status = 1;
         return result;
