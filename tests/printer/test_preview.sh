@@ -21,6 +21,14 @@ first_socket=$socket
 runs=0
 sheets() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 
+# $work/run.sh in a tmux server of its own, until the preview's status line shows.
+run_in_own_server() {  # ARGS... (for the message)
+    e2e_cleanup_server
+    runs=$((runs + 1))
+    socket="$first_socket-$runs"
+    tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 "bash '$work/run.sh'"
+    wait_for 24 " sheet 1 of " || { fail "$*: no status line"; screen; }
+}
 # A run in a pane of its own: the modes and the screen before, the preview,
 # its status, the modes after.
 start() {  # ARGS...
@@ -34,12 +42,7 @@ echo \$? > '$work/status'
 stty -g > '$work/after'
 exec sleep 60
 RUN
-    # A server of its own for each run.
-    e2e_cleanup_server
-    runs=$((runs + 1))
-    socket="$first_socket-$runs"
-    tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 "bash '$work/run.sh'"
-    wait_for 24 " sheet 1 of " || { fail "$*: no status line"; screen; }
+    run_in_own_server "$@"
 }
 preview_pid() { pgrep -P "$(tmux -L "$socket" list-panes -F '#{pane_pid}')" -x QXW.EXE; }
 # The run is over with STATUS and the terminal is as it was.
@@ -146,11 +149,7 @@ echo \$? > '$work/status'
 stty -g > '$work/after'
 exec sleep 60
 RUN
-    e2e_cleanup_server
-    runs=$((runs + 1))
-    socket="$first_socket-$runs"
-    tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 "bash '$work/run.sh'"
-    wait_for 24 " sheet 1 of " || { fail "$*: no status line"; screen; }
+    run_in_own_server "$@"
 }
 start_as_job five.txt
 tmux -L "$socket" send-keys C-z
