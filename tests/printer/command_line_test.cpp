@@ -527,16 +527,21 @@ TEST(ExitStatus, APdfThatCannotBeWrittenIsStatusOneAndLeavesNothing) {
     EXPECT_EQ(dir.names().size(), 1u);
 }
 
+// A run in `dir` whose fontconfig sees the fonts of one directory alone.
+QxwRun run_with_fonts_of(const ScratchDir& dir, const std::string& font_dir, const std::vector<std::string>& args) {
+    write_file(dir.file("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + font_dir + "</dir><cachedir>" +
+                                           dir.file("cache") + "</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    QxwRun run = run_qxw(args, dir.file(""));
+    unsetenv("FONTCONFIG_FILE");
+    return run;
+}
+
 TEST(Fonts, AFallbackIsNamedOnStandardErrorOnceARun) {
     ScratchDir dir;
     write_file(dir.file("a.txt"), "text\n");
     write_file(dir.file("b.txt"), "more text\n");
-    write_file(dir.file("fonts.conf"),
-               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/ipaexfont-gothic</dir>"
-               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
-    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
-    QxwRun mincho = run_qxw({"-o", "out.pdf", "a.txt", "b.txt"}, dir.file(""));
-    unsetenv("FONTCONFIG_FILE");
+    QxwRun mincho = run_with_fonts_of(dir, "/usr/share/fonts/opentype/ipaexfont-gothic", {"-o", "out.pdf", "a.txt", "b.txt"});
     EXPECT_EQ(mincho.status, 0);
     EXPECT_EQ(mincho.err, "QXW.EXE: typeface 2 (IPAexMincho) is not installed; used IPAexGothic, "
                           "single-byte characters IPAexGothic\n");
@@ -550,12 +555,7 @@ TEST(Fonts, AFallbackIsNamedOnStandardErrorOnceARun) {
 TEST(Fonts, WithNoJapaneseFaceTheRunSaysWhatToInstallAndFails) {
     ScratchDir dir;
     write_file(dir.file("a.txt"), "日本語の文 and Latin\n");
-    write_file(dir.file("fonts.conf"),
-               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
-    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
-    QxwRun run = run_qxw({"-o", "out.pdf", "a.txt"}, dir.file(""));
-    unsetenv("FONTCONFIG_FILE");
+    QxwRun run = run_with_fonts_of(dir, "/usr/share/fonts/truetype/dejavu", {"-o", "out.pdf", "a.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no font for Japanese text is installed"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("apt-get install fonts-ipaexfont-gothic fonts-ipaexfont-mincho"), std::string::npos)
@@ -568,12 +568,7 @@ TEST(Fonts, WithNoJapaneseFaceTheRunSaysWhatToInstallAndFails) {
 TEST(Fonts, WithOnlyABroadCjkFaceEveryLetterPrints) {
     ScratchDir dir;
     write_file(dir.file("a.txt"), "ASCII letters and 日本語のかな\n");
-    write_file(dir.file("fonts.conf"),
-               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/opentype/noto</dir>"
-               "<cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
-    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
-    QxwRun run = run_qxw({"-o", "out.pdf", "/H1", "/N1", "a.txt"}, dir.file(""));
-    unsetenv("FONTCONFIG_FILE");
+    QxwRun run = run_with_fonts_of(dir, "/usr/share/fonts/opentype/noto", {"-o", "out.pdf", "/H1", "/N1", "a.txt"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.find("no installed font draws"), std::string::npos) << run.err;
     EXPECT_NE(fonts_of(dir.file("out.pdf")).find("NotoSerifCJK"), std::string::npos) << fonts_of(dir.file("out.pdf"));

@@ -65,6 +65,15 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
     return page;
 }
 
+OptionBlock grid_options(unsigned typeface) {
+    OptionBlock options = plain_options();
+    options.typeface = static_cast<std::uint16_t>(typeface);
+    options.line_number_print = 1;
+    options.chars_per_line = 20;
+    options.lines_per_page = 20;
+    return options;
+}
+
 OptionBlock plain_options() {
     OptionBlock options = builtin_options;
     options.heading_print = 1;

@@ -14,6 +14,9 @@ LogicalPage page_of(const std::vector<std::string>& lines, std::uint32_t first_n
 
 // The built-in record with the headings switched off.
 OptionBlock plain_options();
+// plain_options in typeface `typeface` on a grid of 20 lines of 20 cells,
+// without line numbers.
+OptionBlock grid_options(unsigned typeface);
 
 // Sets heading entry i to a position and a text.
 void set_heading(OptionBlock& options, int i, unsigned position, const char* text);

@@ -39,15 +39,6 @@ void keep(const std::string& path, const std::string& name) {
     if (dir != nullptr) command_output("cp " + shell_quoted(path) + " " + shell_quoted(std::string(dir) + "/" + name));
 }
 
-OptionBlock grid_options(unsigned typeface) {
-    OptionBlock options = plain_options();
-    options.typeface = static_cast<std::uint16_t>(typeface);
-    options.line_number_print = 1;
-    options.chars_per_line = 20;
-    options.lines_per_page = 20;
-    return options;
-}
-
 constexpr double cell_w = (210 - 15) * mm / 20, line_h = (297 - 10) * mm / 20, left = 10 * mm, top = 5 * mm;
 
 struct Case {

@@ -470,11 +470,7 @@ TEST(PdfSheets, RulesJoinAtFullSize) {
 TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
     const std::vector<std::string> lines = {"〜", "髙", "﨑", "鬱", "日", "。"};
     for (unsigned typeface = 0; typeface <= 5; ++typeface) {
-        OptionBlock options = plain_options();
-        options.typeface = static_cast<std::uint16_t>(typeface);
-        options.line_number_print = 1;
-        options.chars_per_line = 20;
-        options.lines_per_page = 20;
+        OptionBlock options = grid_options(typeface);
         ScratchDir dir;
         LogicalPage page = page_of(lines);
         std::string pdf = dir.file("out.pdf"), error;
@@ -496,11 +492,7 @@ TEST(PdfSheets, EveryTypefaceInksEveryCharacter) {
 // never as the geta mark. It reads back as itself.
 TEST(PdfSheets, ACharacterTheFacesLackIsNotTheGetaMark) {
     for (unsigned typeface : {0u, 2u}) {
-        OptionBlock options = plain_options();
-        options.typeface = static_cast<std::uint16_t>(typeface);
-        options.line_number_print = 1;
-        options.chars_per_line = 20;
-        options.lines_per_page = 20;
+        OptionBlock options = grid_options(typeface);
         ScratchDir dir;
         std::string pixels[2];
         const char* shown[2] = {"∑", "〓"};
@@ -524,11 +516,7 @@ TEST(PdfSheets, TurnedGlyphsStayInTheirRow) {
         unsigned slant, rotation;
     } cases[] = {{0, 90}, {30, 90}, {330, 90}, {60, 90}, {30, 45}, {150, 270}, {60, 0}};
     for (const Case& c : cases) {
-        OptionBlock options = plain_options();
-        options.typeface = 0;
-        options.line_number_print = 1;
-        options.chars_per_line = 20;
-        options.lines_per_page = 20;
+        OptionBlock options = grid_options(0);
         options.slant_angle = static_cast<std::uint16_t>(c.slant);
         options.rotation_angle = static_cast<std::uint16_t>(c.rotation);
         ScratchDir dir;
