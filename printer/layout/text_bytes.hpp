@@ -31,7 +31,10 @@ public:
         holder_.reset();
         owned_.assign(first, last);
     }
-    void push_back(unsigned char b) { owned_.push_back(b); }
+    void push_back(unsigned char b) {
+        holder_.reset();
+        owned_.push_back(b);
+    }
     // A view over `size` bytes at `data`, kept readable by `holder`.
     void view(const unsigned char* data, std::size_t size, std::shared_ptr<const TextHolder> holder) {
         owned_.clear();

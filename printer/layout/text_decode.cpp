@@ -182,4 +182,21 @@ bool is_valid_utf8(const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
-void settle_encoding(SourceText& text) { text.utf8 = is_valid_utf8(text.bytes.data(), text.bytes.size()); }
+void settle_encoding(SourceText& text) {
+    // A window at a time, each ending before a byte that starts a character
+    // (so none is split), telling the bytes which windows are passed: a
+    // mapped text drops them.
+    constexpr std::size_t window = 4u << 20;
+    const unsigned char* data = text.bytes.data();
+    const std::size_t size = text.bytes.size();
+    bool valid = true;
+    for (std::size_t at = 0; at < size && valid;) {
+        std::size_t end = std::min(size, at + window);
+        while (end < size && (data[end] & 0xC0) == 0x80 && end < at + window + 4) ++end;
+        valid = is_valid_utf8(data + at, end - at);
+        at = end;
+        text.bytes.passed(at);
+    }
+    text.bytes.passed(size);
+    text.utf8 = valid;
+}

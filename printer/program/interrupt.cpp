@@ -1,5 +1,7 @@
-// The print program's signal cleaning. The handler only reads fixed slots and
-// calls unlink, tcsetattr and write; the slots change with the signals blocked.
+// The print program's signal cleaning. The handlers read fixed slots and the
+// list of mapped texts and call unlink, tcsetattr, write, _exit, signal and
+// raise; the slots change with the signals blocked, the list only between
+// reads of the texts (so never while their SIGBUS is handled).
 #include "printer/program/interrupt.hpp"
 
 #include <signal.h>
@@ -7,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {

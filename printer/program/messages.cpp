@@ -273,7 +273,6 @@ std::string translated_reason(const std::string& english) {
     return english.empty() ? english : translated(english.c_str());
 }
 
-Severity message_severity(Message id) { return entry(id).severity; }
 const char* message_english(Message id) { return entry(id).english; }
 
 std::string visible(std::string_view text) {

@@ -53,7 +53,6 @@ int messages_exit_status();
 // Forgets the messages reported (for tests).
 void messages_reset();
 
-Severity message_severity(Message id);
 // The English text of a message as the table holds it (the catalogue's msgid).
 const char* message_english(Message id);
 // How many messages the table holds (ids 0 to this less one).

@@ -143,23 +143,6 @@ int keep_stream(int in, std::string& reason) {
     }
 }
 
-// UTF-8 or not, a window at a time: each ends before a byte that starts a
-// character, so no character is split, and the windows passed are dropped.
-bool utf8_throughout(const TextBytes& bytes) {
-    const unsigned char* data = bytes.data();
-    const std::size_t size = bytes.size();
-    bool valid = true;
-    for (std::size_t at = 0; at < size && valid;) {
-        std::size_t end = std::min(size, at + release_step);
-        while (end < size && (data[end] & 0xC0) == 0x80 && end < at + release_step + 4) ++end;
-        valid = is_valid_utf8(data + at, end - at);
-        at = end;
-        bytes.passed(at);
-    }
-    bytes.passed(size);
-    return valid;
-}
-
 // The bytes of the open file `fd` (named `path`) as a mapping (a regular
 // file) or, for anything else, through a temporary copy; false with the reason.
 bool map_text(int fd, const char* path, SourceText& out, std::string& reason) {
@@ -231,6 +214,6 @@ bool load_source(const char* path, SourceText& out, std::string& reason) {
     }
     out.path = path;
     out.name = standard_input ? std::string("(stdin)") : printable_name(path);
-    out.utf8 = utf8_throughout(out.bytes);
+    settle_encoding(out);
     return true;
 }

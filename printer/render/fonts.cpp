@@ -34,8 +34,12 @@ const char* const families[6][4] = {
     {"KouzanBrushFont", "AoyagiKouzanFontT", "IPAexMincho", nullptr},
     {"KouzanBrushFontGyousyo", "AoyagiSosekiFont2", "IPAexMincho", nullptr},
 };
-const char* const gothic[] = {"IPAexGothic", "IPAGothic", "Noto Sans CJK JP", nullptr};
-const char* const mincho[] = {"IPAexMincho", "IPAMincho", "Noto Serif CJK JP", nullptr};
+// Our gothic and mincho faces, nearest first: the lists of typefaces 0 and 2.
+const char* const* const gothic = families[0];
+const char* const* const mincho = families[2];
+
+// A face's em in its font units.
+double em_of(FT_Face ft) { return ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0; }
 
 // What to install when no face for Japanese text is there.
 const char* const no_japanese_face =
@@ -139,7 +143,7 @@ FontFace* face_of(FontSet& fonts, const std::string& family, const std::string& 
     face->file = file;
     face->file_index = index;
     face->ft_face = ft;
-    double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
+    double em = em_of(ft);
     if (ft->ascender > 0 || ft->descender < 0) {
         face->ascender = ft->ascender / em;
         face->descender = ft->descender / em;
@@ -256,7 +260,7 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
     GlyphInfo& info = *slot;
     if (info.advance >= 0) return info;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
-    float em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0f;
+    float em = static_cast<float>(em_of(ft));
     info.index = FT_Get_Char_Index(ft, cp);
     info.advance = 0;
     if (info.index == 0) return info;
@@ -285,10 +289,8 @@ const GlyphInfo& font_glyph(FontFace& face, char32_t cp) {
 }
 
 double font_ink_middle(FontFace& face, std::uint32_t index) {
-    FT_Face ft = static_cast<FT_Face>(face.ft_face);
-    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
-    const FT_Glyph_Metrics& m = ft->glyph->metrics;
-    return (m.horiBearingX + m.width / 2.0) / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0);
+    InkBox ink = font_ink_box(face, index);
+    return (ink.x0 + ink.x1) / 2;
 }
 
 InkBox font_ink_box(FontFace& face, std::uint32_t index) {
@@ -297,7 +299,7 @@ InkBox font_ink_box(FontFace& face, std::uint32_t index) {
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
     if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return box;
     const FT_Glyph_Metrics& m = ft->glyph->metrics;
-    double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
+    double em = em_of(ft);
     box.x0 = m.horiBearingX / em;
     box.x1 = (m.horiBearingX + m.width) / em;
     box.y1 = m.horiBearingY / em;
@@ -363,15 +365,9 @@ const InkBox& font_rule_box(FontFace& face) {
     face.rule_box_known = true;
     FT_Face ft = static_cast<FT_Face>(face.ft_face);
     FT_UInt cross = FT_Get_Char_Index(ft, 0x253C);
-    if (cross != 0 && FT_Load_Glyph(ft, cross, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-        double em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
-        const FT_Glyph_Metrics& m = ft->glyph->metrics;
-        if (m.width > 0 && m.height > 0) {
-            face.rule_box.x0 = m.horiBearingX / em;
-            face.rule_box.x1 = (m.horiBearingX + m.width) / em;
-            face.rule_box.y1 = m.horiBearingY / em;
-            face.rule_box.y0 = (m.horiBearingY - m.height) / em;
-        }
+    if (cross != 0) {
+        InkBox ink = font_ink_box(face, cross);
+        if (ink.x1 > ink.x0 && ink.y1 > ink.y0) face.rule_box = ink;
     }
     return face.rule_box;
 }

@@ -79,6 +79,7 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
 }
 
 GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& wide) {
+    if (wide.advance <= half_width_most) return wide;
     auto found = fonts.narrow.find(cp);
     if (found == fonts.narrow.end()) {
         GlyphChoice narrow;

@@ -15,9 +15,9 @@ GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first);
 
 // The glyph of a box-drawing character: from the rule face, the other gothic
 // faces of our lists, then as choose_glyph finds it.
-// A letter set in one cell that its face draws full width (Greek and
-// Cyrillic in the Japanese faces): a half-width glyph of it from the first
-// installed face that has one, else `wide` as it is.
+// A letter set in one cell: `wide` when its face draws it half width, else
+// (Greek and Cyrillic in the Japanese faces) a half-width glyph of it from
+// the first installed face that has one, else `wide` as it is.
 GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& wide);
 GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp);
 

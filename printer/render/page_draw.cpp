@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 #include <unicode/uchar.h>
 
@@ -129,7 +129,7 @@ GlyphChoice glyph_of_cluster(PageDrawer& d, char32_t cp, const char32_t* extra, 
                 if (is_variation_selector(extra[i])) g = choose_variant(f, cp, extra[i], g);
         // A letter of one cell that its face draws full width would be
         // squeezed to half its width: a half-width glyph of it instead.
-        if (cells == 1 && !single_byte && kind != glyph_delimiter && wanted[w] == cp && g.advance > 0.75f)
+        if (cells == 1 && !single_byte && kind != glyph_delimiter && wanted[w] == cp)
             g = choose_narrow_glyph(f, cp, g);
         return g;
     }
@@ -172,7 +172,7 @@ bool is_picture(char32_t cp) {
 unsigned pictures_of(char32_t cp, const char32_t* extra, unsigned extra_count, char32_t* parts, unsigned most) {
     unsigned n = 0;
     parts[n++] = cp;
-    if (!is_picture(cp)) return n;
+    if (extra_count == 0 || !is_picture(cp)) return n;
     for (unsigned i = 0; i < extra_count && n < most; ++i)
         if (is_picture(extra[i])) parts[n++] = extra[i];
     return n;
@@ -182,15 +182,24 @@ unsigned pictures_of(char32_t cp, const char32_t* extra, unsigned extra_count, c
 // doubled dash reads as one line.
 bool is_prose_dash(char32_t cp) { return cp == 0x2014 || cp == 0x2015; }
 
+// A cluster's code points in one text, as its glyph copies out of the page.
+constexpr unsigned cluster_text_most = 256;
+unsigned cluster_text(char32_t cp, const char32_t* extra, unsigned extra_count, char32_t* out) {
+    unsigned n = 0;
+    out[n++] = cp;
+    for (unsigned i = 0; i < extra_count && n < cluster_text_most; ++i) out[n++] = extra[i];
+    return n;
+}
+
 // One character cluster in the box of its cells, top left at (box_x,
 // box_top): its first code point and `extra_count` more (marks drawn over
 // it, a variation selector choosing its glyph). `cell_w` is the width of its
 // cells: the grid's unless a heading is set narrower. `text`, when given,
-// is what the glyph copies out as instead of the cluster's own code points
-// (`text_count` 0: nothing, a further picture of a sequence).
+// makes the glyph one picture of a sequence: it keeps its shape and copies
+// out as `text` (`text_count` 0: nothing, a picture after the first).
 void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_t* extra, unsigned extra_count,
                 unsigned cells, std::uint8_t kind, double box_x, double box_top, double cell_w = 0,
-                const char32_t* text = nullptr, unsigned text_count = 0, bool keep_shape = false) {
+                const char32_t* text = nullptr, unsigned text_count = 0) {
     if (cell_w <= 0) cell_w = d.grid.cell_w;
     if (cells == 0) return;
     bool space = cp == U' ' || cp == U'\u3000';
@@ -206,14 +215,12 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     char32_t parts[8];
     unsigned pictures = pictures_of(cp, extra, extra_count, parts, 8);
     if (pictures > 1 && text == nullptr) {
-        char32_t whole[256];
-        unsigned whole_count = 0;
-        whole[whole_count++] = cp;
-        for (unsigned i = 0; i < extra_count && whole_count < 256; ++i) whole[whole_count++] = extra[i];
+        char32_t whole[cluster_text_most];
+        unsigned whole_count = cluster_text(cp, extra, extra_count, whole);
         double part_w = cells * cell_w / pictures;
         for (unsigned k = 0; k < pictures; ++k)
             place_char(d, turn, parts[k], nullptr, 0, 1, kind, box_x + k * part_w, box_top, part_w, whole,
-                       k == 0 ? whole_count : 0, true);
+                       k == 0 ? whole_count : 0);
         return;
     }
     GlyphChoice g;
@@ -244,8 +251,9 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     double box_em = cells * 0.5;
     double scale_x = fit * glyph_w / (advance > box_em * wide_tolerance ? advance : box_em), scale_y = fit * glyph_h;
     // The line-end mark, a full-width arrow in one cell, keeps its shape
-    // (squeezed to half its width it reads as a bar).
-    if (kind == glyph_delimiter || keep_shape) scale_x = scale_y = std::min(scale_x, scale_y);
+    // (squeezed to half its width it reads as a bar), and so does each
+    // picture of an emoji sequence.
+    if (kind == glyph_delimiter || text != nullptr) scale_x = scale_y = std::min(scale_x, scale_y);
     double gx = advance / 2, gy = -(g.face->ascender + g.face->descender) / 2;
     if (is_prose_dash(cp) && cells == 2 && extra_count == 0) {
         // Its ink, not its em box, spans the glyph's width (a hair past it
@@ -263,13 +271,14 @@ void place_char(PageDrawer& d, const GlyphTurn& turn, char32_t cp, const char32_
     double cx = box_x + box_w / 2, cy = box_top + d.grid.line_h / 2;
     double ox = cx - (m.xx * gx + m.xy * gy), oy = cy - (m.yx * gx + m.yy * gy);
     // The cluster's text goes with its first glyph.
-    char32_t own[256];
-    unsigned own_count = 0;
-    own[own_count++] = cp;
-    for (unsigned i = 0; i < extra_count && own_count < 256; ++i) own[own_count++] = extra[i];
-    if (text != nullptr && text_count == 0) add_cluster_glyph(d, g.face, m, ox, oy, g.index);
-    else if (text != nullptr) add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
-    else add_glyph(d, g.face, m, ox, oy, g.index, own, own_count);
+    if (text != nullptr && text_count == 0) {
+        add_cluster_glyph(d, g.face, m, ox, oy, g.index);
+    } else if (text != nullptr) {
+        add_glyph(d, g.face, m, ox, oy, g.index, text, text_count);
+    } else {
+        char32_t own[cluster_text_most];
+        add_glyph(d, g.face, m, ox, oy, g.index, own, cluster_text(cp, extra, extra_count, own));
+    }
     place_marks(d, g, m, ox, oy, advance, extra, extra_count);
 }
 
