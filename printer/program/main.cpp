@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -372,7 +373,9 @@ int main(int argc, char** argv) {
         std::vector<std::vector<const SourceText*>> shown;
         for (const Document& doc : documents) shown.push_back(doc.files);
         PreviewResult seen = preview_documents(shown, options, now, line.preview_mode);
-        if (!seen.print) return seen.status != 0 ? seen.status : status;
+        // A file that could not be read was said before the preview: its
+        // status stands when the preview ends without printing.
+        if (!seen.print) return std::max(seen.status, messages_exit_status());
         documents = {documents[seen.document]};
     }
 

@@ -113,6 +113,12 @@ wait_for 24 "sheet 5 of 5" || fail "standard input, End: $(row 24)"
 tmux -L "$socket" send-keys q
 handed_back "q, text on standard input" 0
 
+# A file that cannot be read is said and the others shown; quit, the status
+# says a file failed.
+start five.txt no-such-file.txt
+tmux -L "$socket" send-keys q
+handed_back "q after a file that cannot be read" 1
+
 # Every other way out.
 start five.txt
 tmux -L "$socket" send-keys F10
