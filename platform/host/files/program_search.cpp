@@ -158,17 +158,17 @@ ProgramSearch search_program(const char* program) {
     ProgramSearch search;
     std::string name;
     search.fd = open_in_directory(".", program, Place::current_directory, &name, &search.refused);
-    if (search.fd >= 0) {
-        std::string cwd;
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here)) cwd = here;
-        search.found = (cwd == "/" ? "" : cwd) + "/" + name;
-        return search;
-    }
-    std::string refused_here = search.refused;
-    if (!refused_here.empty()) {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here)) search.refused = std::string(here) + "/" + refused_here;
+    if (search.fd >= 0 || !search.refused.empty()) {
+        // The current directory's own path in front of the name found or refused.
+        std::string here;
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) here = cwd;
+        std::string prefix = (here == "/" ? "" : here) + "/";
+        if (search.fd >= 0) {
+            search.found = prefix + name;
+            return search;
+        }
+        search.refused = prefix + search.refused;
     }
     const char* path = std::getenv("PATH");
     if (!path) return search;

@@ -23,7 +23,6 @@ const char settings_file_name[] = "QXSET.ENV";
 namespace {
 
 constexpr std::size_t run_path_size = 256;  // the system's run_path, with its end byte
-const char* const settings_name = settings_file_name;
 
 // The choice: the directory (or, for a per-user place not made yet, the part
 // of it that exists) held open, the components still to be made below it, and
@@ -123,7 +122,7 @@ bool short_dos_form(const std::string& directory, const char* name, char* out, u
     const char* last = last_backslash(dos);
     std::size_t length = std::strlen(dos);
     if (!last || length >= run_path_size ||
-        static_cast<std::size_t>(last + 1 - dos) + std::strlen(settings_name) >= run_path_size ||
+        static_cast<std::size_t>(last + 1 - dos) + std::strlen(settings_file_name) >= run_path_size ||
         length + 1 > size)
         return false;
     std::memcpy(out, dos, length + 1);
@@ -200,7 +199,7 @@ bool settings_place_choose(const char* executable, const char* install_bindir, c
     choice.private_place = !own;
     choice.dos_path = program_path;
     choice.dos_path.replace(static_cast<std::size_t>(last_backslash(program_path) - program_path) + 1,
-                            std::string::npos, settings_name);
+                            std::string::npos, settings_file_name);
     return true;
 }
 

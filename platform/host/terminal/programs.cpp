@@ -2,20 +2,15 @@
 // argument vector alone (no shell), the conventional memory on descriptor 3,
 // the terminal in its normal mode, the interrupt and quit signals ignored and
 // job control left to the child while it runs.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/dos_programs.hpp"
 #include "platform/host/files/drives.hpp"
