@@ -42,6 +42,26 @@ wait_for() {  # text on a row, within five seconds
     done
     return 1
 }
+wait_gone() {  # text no longer on a row, within five seconds
+    for _ in $(seq 50); do
+        row "$1" | grep -qF -- "$2" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_file() {  # a file that is not empty, within five seconds
+    for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+# From the main screen: F6 opens the selector, F6 on the cursor's file asks,
+# Enter runs the print program.
+e2e_print_cursor_file() {
+    tmux -L "$socket" send-keys F6
+    wait_anywhere "Path=" || return 1
+    tmux -L "$socket" send-keys F6
+    wait_anywhere "実行します。よろしいですか。" || return 1
+    tmux -L "$socket" send-keys Enter
+}
 wait_anywhere() {  # text anywhere on the screen, within five seconds
     for _ in $(seq 50); do
         screen | grep -qF -- "$1" && return 0

@@ -25,9 +25,7 @@ tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "env PS1='$ ' bash 
 sleep 0.3
 tmux -L "$socket" send-keys "PATH='$work/bin':\$PATH ./qxset" Enter
 wait_anywhere "終了" || { fail "the main screen did not appear"; exit 1; }
-tmux -L "$socket" send-keys F6; sleep 0.4
-tmux -L "$socket" send-keys F6; sleep 0.4
-tmux -L "$socket" send-keys Enter
+e2e_print_cursor_file || fail "F6 did not ask to run the print program"
 wait_anywhere "CHILD-WAITING" || { fail "the child did not start"; exit 1; }
 
 tmux -L "$socket" send-keys C-z
@@ -51,7 +49,8 @@ shell=$(tmux -L "$socket" display -p '#{pane_pid}')
 utility=$(pgrep -P "$shell" -x qxset)
 kill -TSTP "$utility"
 wait_anywhere "Stopped" || fail "SIGTSTP did not stop the utility"
-tmux -L "$socket" send-keys "stty -g > '$work/modes.stopped'" Enter; sleep 0.3
+tmux -L "$socket" send-keys "stty -g > '$work/modes.stopped'" Enter
+wait_file "$work/modes.stopped"
 cmp -s "$work/modes.before" "$work/modes.stopped" ||
     fail "stopped after the child, the utility left the shell other modes: $(cat "$work/modes.stopped" 2>/dev/null)"
 tmux -L "$socket" send-keys "clear; fg" Enter; sleep 0.5

@@ -16,9 +16,7 @@ flag() { tmux -L "$socket" display -p "#{$1}"; }
 start_and_print() {  # the command line run in tmux
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" "$1"
     wait_anywhere "終了" || { fail "the main screen did not appear"; exit 1; }
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys Enter
+    e2e_print_cursor_file || fail "F6 did not ask to run the print program"
     wait_anywhere "何かキーを押してください。" || fail "no message after the child"
 }
 

@@ -27,9 +27,7 @@ run_case() {  # what the child does, its python body
     tty=$(tmux -L "$socket" display -p '#{pane_tty}')
     utility=$(pgrep -f "^./qxset$" -P "$(tmux -L "$socket" display -p '#{pane_pid}')")
     modes=$(stty -F "$tty" -g)
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys Enter
+    e2e_print_cursor_file || fail "F6 did not ask to run the print program"
     wait_anywhere "何かキーを押してください。" || fail "$what: no message after the child"
     for fd in 0 1 2; do
         flags=$(awk '/^flags:/ {print $2}' "/proc/$utility/fdinfo/$fd")
@@ -40,8 +38,8 @@ run_case() {  # what the child does, its python body
     [ "$group" = "$foreground" ] || fail "$what: the terminal's foreground group is $foreground, not the utility's $group"
     tmux -L "$socket" send-keys a
     wait_anywhere "終了しました。" || fail "$what: no success box"
-    tmux -L "$socket" send-keys b; sleep 0.3
-    screen | grep -qF "Path=" || fail "$what: the selector did not come back"
+    tmux -L "$socket" send-keys b
+    wait_anywhere "Path=" || fail "$what: the selector did not come back"
     screen | grep -qF "Logdsk" || fail "$what: the selector's key bar did not come back"
     [ "$(stty -F "$tty" -g)" = "$modes" ] || fail "$what: the utility's terminal modes differ after the child: $modes then $(stty -F "$tty" -g)"
     e2e_cleanup_server

@@ -68,8 +68,7 @@ print_one
 wait_for 11 "実行に失敗しました。" || { fail "no failure box"; screen; }
 wait_for 14 "QXW.EXEがこのディレクトリにもPATHにもありません" || fail "no cause: $(row 14)"
 keys a
-sleep 0.3
-row 14 | grep -qF "QXW.EXE" && fail "the cause stayed after the key: $(row 14)"
+wait_gone 14 "QXW.EXE" || fail "the cause stayed after the key: $(row 14)"
 keys Escape F10
 
 # A QXW.EXE that may not be run.

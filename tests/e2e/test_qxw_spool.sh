@@ -140,8 +140,7 @@ keys a
 expect_row 11 "実行に失敗しました。" || screen
 expect_row 14 "QXW.EXEが終了コード1で終わりました"
 keys b
-sleep 0.3
-row 14 | grep -qF "QXW.EXEが終了コード" && fail "the cause stays after the key: $(row 14)"
+wait_gone 14 "QXW.EXEが終了コード" || fail "the cause stays after the key: $(row 14)"
 keys Escape F10
 pdfinfo "$work/docs/ONE.TXT.pdf" >/dev/null 2>&1 || fail "the PDF was not kept beside ONE.TXT"
 

@@ -24,9 +24,7 @@ run_case() {  # signal, child program body
     tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 -c "$work" \
         "stty -g > modes.before; PATH='$work/bin':\$PATH ./qxset; echo \$? > status; stty -g > modes.after; sleep 60"
     wait_anywhere "終了"
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys F6; sleep 0.4
-    tmux -L "$socket" send-keys Enter
+    e2e_print_cursor_file || fail "F6 did not ask to run the print program"
     for _ in $(seq 50); do [ -s "$work/child.pid" ] && break; sleep 0.1; done
     [ -s "$work/child.pid" ] || { fail "$signal: the child did not start"; e2e_cleanup_server; return; }
     local child utility

@@ -64,9 +64,9 @@ tmux -L "$socket" send-keys Space
 wait_for 24 "sheet 2 of 3: pages 3, 4" || fail "Space: $(status)"
 tmux -L "$socket" send-keys PgDn
 wait_for 24 "sheet 3 of 3: pages 5, blank" || fail "PgDn: $(status)"
-tmux -L "$socket" send-keys j
-sleep 0.3
-status | grep -qF "sheet 3 of 3" || fail "past the last sheet: $(status)"
+# j on the last sheet stays there: k after it shows the one before the last.
+tmux -L "$socket" send-keys j k
+wait_for 24 "sheet 2 of 3" || fail "past the last sheet, then k: $(status)"
 tmux -L "$socket" send-keys Home
 wait_for 24 "sheet 1 of 3" || fail "Home: $(status)"
 tmux -L "$socket" send-keys End
@@ -80,12 +80,9 @@ wait_for 24 "no sheet 9 (1-3)" || fail "9 Enter: $(status)"
 # Zoomed, the arrows move the view instead of the sheet.
 tmux -L "$socket" send-keys +
 wait_for 24 "x1.5" || fail "+: $(status)"
-tmux -L "$socket" send-keys Down
-sleep 0.3
+tmux -L "$socket" send-keys Down -
+wait_gone 24 "x1.5" || fail "-: $(status)"
 status | grep -qF "sheet 1 of 3" || fail "Down when zoomed turned the sheet: $(status)"
-tmux -L "$socket" send-keys -
-sleep 0.3
-! status | grep -qF "x1.5" || fail "-: $(status)"
 # A resize: the status line on the new last row, the picture as tall as the rest.
 tmux -L "$socket" resize-window -x 100 -y 30
 wait_for 29 "sheet 1 of 3" || fail "no status line on row 30 after the resize"
