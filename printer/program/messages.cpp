@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "printer/layout/kinsoku.hpp"
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/typeset.hpp"
 #include "printer/program/terminal.hpp"
@@ -151,14 +152,6 @@ std::string hex_byte(unsigned char b) {
     return out;
 }
 
-// Characters a line may not start with.
-bool closes(char32_t cp) {
-    static const char32_t marks[] = U"、。，．）」』】！？ー・：；";
-    for (const char32_t* m = marks; *m; ++m)
-        if (*m == cp) return true;
-    return false;
-}
-
 // Standard error's columns when it is a terminal, else 0.
 unsigned terminal_columns() {
     winsize size {};
@@ -207,7 +200,7 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
         if (text[i] == ' ') {
             cut = i;
             resume = i + 1;
-        } else if ((wide || wide_before) && i > line_start && !closes(c.cp)) {
+        } else if ((wide || wide_before) && i > line_start && !forbidden_at_line_start(c.cp)) {
             cut = i;
             resume = i;
         }

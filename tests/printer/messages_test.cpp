@@ -84,8 +84,9 @@ TEST(Reporter, LongMessagesBreakBetweenWordsNotInThem) {
          "QXW.EXE: notes.txt: not\nprinted: the spooler\ndoes not answer"},
         {"one\ntwo three four", 9, "one\ntwo three\nfour"},
         {"averyveryverylongword tail", 10, "averyveryv\nerylongwor\nd tail"},
-        // Japanese breaks between its characters, not before 、 or 。
-        {"QXW.EXE: 印刷するファイルがありません。", 20, "QXW.EXE: 印刷するフ\nァイルがありません。"},
+        // Japanese breaks between its characters, by the page's kinsoku
+        // classes: not before 、 or 。, nor before a small kana (ァ).
+        {"QXW.EXE: 印刷するファイルがありません。", 20, "QXW.EXE: 印刷する\nファイルがありませ\nん。"},
         {"あいうえ、かき", 8, "あいう\nえ、かき"},
     };
     for (const Case& c : cases) EXPECT_EQ(wrap_to_columns(c.text, c.width), c.wrapped) << c.text;
