@@ -54,23 +54,39 @@ bool draws(FontFace& face, char32_t cp, GlyphChoice& choice) {
     return true;
 }
 
+// Asks the faces in their order until `takes` takes one: `first` (it may be
+// null), the typeface, then the faces of the chain, each face once. False
+// when none does.
+template <class Takes>
+bool ask_chain(FontSet& fonts, FontFace* first, Takes takes) {
+    if (first != nullptr && takes(*first)) return true;
+    if (fonts.text != first && takes(*fonts.text)) return true;
+    for (FaceSlot& slot : fonts.chain) {
+        FontFace* face = font_slot_face(fonts, slot);
+        if (face != nullptr && face != first && takes(*face)) return true;
+    }
+    return false;
+}
+
+// Then every installed face whose coverage holds cp, in fontconfig's order.
+template <class Takes>
+bool ask_covering(FontSet& fonts, char32_t cp, Takes takes) {
+    std::size_t from = 0;
+    while (FontFace* face = font_covering_face(fonts, cp, from))
+        if (takes(*face)) return true;
+    return false;
+}
+
 }  // namespace
 
 GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first) {
     GlyphChoice choice;
-    if (first != nullptr && draws(*first, cp, choice)) return choice;
-    if (fonts.text != first && draws(*fonts.text, cp, choice)) return choice;
-    for (FaceSlot& slot : fonts.chain) {
-        FontFace* face = font_slot_face(fonts, slot);
-        if (face != nullptr && face != first && draws(*face, cp, choice)) return choice;
-    }
+    if (ask_chain(fonts, first, [&](FontFace& face) { return draws(face, cp, choice); })) return choice;
     bool blank = choice.blank;
     auto found = fonts.beyond.find(cp);
     if (found == fonts.beyond.end()) {
         GlyphChoice far;
-        std::size_t from = 0;
-        while (FontFace* face = font_covering_face(fonts, cp, from))
-            if (draws(*face, cp, far)) break;
+        ask_covering(fonts, cp, [&](FontFace& face) { return draws(face, cp, far); });
         found = fonts.beyond.emplace(cp, far).first;
     }
     choice = found->second;
@@ -83,15 +99,8 @@ GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& 
     auto found = fonts.narrow.find(cp);
     if (found == fonts.narrow.end()) {
         GlyphChoice narrow;
-        auto fits = [&](FontFace* face) {
-            return face != nullptr && draws(*face, cp, narrow) && narrow.advance <= half_width_most;
-        };
-        bool got = fits(fonts.ank);
-        for (std::size_t i = 0; !got && i < fonts.chain.size(); ++i) got = fits(font_slot_face(fonts, fonts.chain[i]));
-        std::size_t from = 0;
-        while (!got)
-            if (FontFace* face = font_covering_face(fonts, cp, from)) got = fits(face);
-            else break;
+        auto fits = [&](FontFace& face) { return draws(face, cp, narrow) && narrow.advance <= half_width_most; };
+        bool got = ask_chain(fonts, fonts.ank, fits) || ask_covering(fonts, cp, fits);
         found = fonts.narrow.emplace(cp, got ? narrow : GlyphChoice{}).first;
     }
     return found->second.face != nullptr ? found->second : wide;
@@ -112,17 +121,13 @@ GlyphChoice choose_variant(FontSet& fonts, char32_t base, char32_t selector, con
     auto found = fonts.variants.find(key);
     if (found != fonts.variants.end()) return found->second.face != nullptr ? found->second : plain;
     GlyphChoice variant;
-    auto try_face = [&](FontFace* face) {
-        if (face == nullptr || variant.face != nullptr) return;
-        FT_Face ft = static_cast<FT_Face>(face->ft_face);
-        FT_UInt index = FT_Face_GetCharVariantIndex(ft, base, selector);
-        if (index == 0) return;
+    ask_chain(fonts, plain.face, [&](FontFace& face) {
+        FT_UInt index = FT_Face_GetCharVariantIndex(static_cast<FT_Face>(face.ft_face), base, selector);
+        if (index == 0) return false;
         // The variant's advance is that of the base in the same face.
-        variant = GlyphChoice{face, index, font_glyph(*face, base).advance, false};
-    };
-    try_face(plain.face);
-    try_face(fonts.text);
-    for (FaceSlot& slot : fonts.chain) try_face(font_slot_face(fonts, slot));
+        variant = GlyphChoice{&face, index, font_glyph(face, base).advance, false};
+        return true;
+    });
     fonts.variants.emplace(key, variant);
     return variant.face != nullptr ? variant : plain;
 }

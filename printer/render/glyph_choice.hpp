@@ -13,12 +13,14 @@
 // draws U+005C as a yen sign. Looked up through fontconfig once per character.
 GlyphChoice choose_glyph(FontSet& fonts, char32_t cp, FontFace* first);
 
-// The glyph of a box-drawing character: from the rule face, the other gothic
-// faces of our lists, then as choose_glyph finds it.
 // A letter set in one cell: `wide` when its face draws it half width, else
 // (Greek and Cyrillic in the Japanese faces) a half-width glyph of it from
-// the first installed face that has one, else `wide` as it is.
+// the first face that has one, in the order of choose_glyph with the
+// single-byte face asked first; else `wide` as it is.
 GlyphChoice choose_narrow_glyph(FontSet& fonts, char32_t cp, const GlyphChoice& wide);
+
+// The glyph of a box-drawing character: from the rule face, the other gothic
+// faces of our lists, then as choose_glyph finds it.
 GlyphChoice choose_rule_glyph(FontSet& fonts, char32_t cp);
 
 // The variant a variation selector asks for after `base`: from the face of
