@@ -109,41 +109,35 @@ int open_candidate(int directory, const char* name, Place place) {
     return kept;
 }
 
-// A file of the name that is there but does not qualify (not executable, a
-// directory, or put in the current directory by someone else): the first one
-// met is kept to say why nothing ran.
-void note_refused(int directory, const char* name, std::string* refused) {
-    struct stat status;
-    if (refused->empty() && fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0) *refused = name;
-}
-
 // The exact name first, then the first name (in byte order) that matches
-// without regard to case and qualifies.
+// without regard to case and qualifies. A name of the listing that does not
+// qualify (not executable, a directory, or put in the current directory by
+// someone else) is refused: the first one met is kept to say why nothing ran.
 int open_in_directory(const char* directory_path, const char* program, Place place, std::string* name,
                       std::string* refused) {
     int directory = open(directory_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return -1;
     int fd = open_candidate(directory, program, place);
-    if (fd >= 0) *name = program;
-    else note_refused(directory, program, refused);
-    if (fd < 0) {
-        if (DIR* listing = fdopendir(dup(directory))) {
-            std::string best;
-            while (const dirent* entry = readdir(listing)) {
-                if (strcasecmp(entry->d_name, program) != 0 || std::strcmp(entry->d_name, program) == 0) continue;
-                if (!best.empty() && std::strcmp(entry->d_name, best.c_str()) >= 0) continue;
-                int candidate = open_candidate(directory, entry->d_name, place);
-                if (candidate < 0) {
-                    note_refused(directory, entry->d_name, refused);
-                    continue;
-                }
-                if (fd >= 0) close(fd);
-                fd = candidate;
-                best = entry->d_name;
+    if (fd >= 0) {
+        *name = program;
+    } else if (DIR* listing = fdopendir(dup(directory))) {
+        std::string best;
+        while (const dirent* entry = readdir(listing)) {
+            if (strcasecmp(entry->d_name, program) != 0) continue;
+            if (!best.empty() && std::strcmp(entry->d_name, best.c_str()) >= 0) continue;
+            // The exact name has been tried.
+            bool exact = std::strcmp(entry->d_name, program) == 0;
+            int candidate = exact ? -1 : open_candidate(directory, entry->d_name, place);
+            if (candidate < 0) {
+                if (refused->empty()) *refused = entry->d_name;
+                continue;
             }
-            if (fd >= 0) *name = best;
-            closedir(listing);
+            if (fd >= 0) close(fd);
+            fd = candidate;
+            best = entry->d_name;
         }
+        if (fd >= 0) *name = best;
+        closedir(listing);
     }
     close(directory);
     return fd;
