@@ -120,7 +120,8 @@ int open_in_directory(const char* directory_path, const char* program, Place pla
     int fd = open_candidate(directory, program, place);
     if (fd >= 0) {
         *name = program;
-    } else if (DIR* listing = fdopendir(dup(directory))) {
+    } else if (DIR* listing = fdopendir(directory)) {
+        // The listing owns the directory's descriptor from here on.
         std::string best;
         while (const dirent* entry = readdir(listing)) {
             if (strcasecmp(entry->d_name, program) != 0) continue;
@@ -138,6 +139,7 @@ int open_in_directory(const char* directory_path, const char* program, Place pla
         }
         if (fd >= 0) *name = best;
         closedir(listing);
+        return fd;
     }
     close(directory);
     return fd;
