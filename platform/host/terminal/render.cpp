@@ -9,13 +9,18 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
+#include "platform/host/catalogue.hpp"
 #include "platform/host/terminal/charsets.hpp"
 #include "platform/host/terminal/glyphs.hpp"
 #include "platform/host/terminal/terminfo_text.hpp"
+#include "platform/host/utility_texts.hpp"
 
 namespace {
 
@@ -137,11 +142,43 @@ void draw_row(const ScreenModel& screen, int row) {
     }
 }
 
+// Curses designates its own sets when it takes the screen up: the locale's
+// set goes back before any text is drawn.
+void give_second_set_back() {
+    if (!*charsets_second_set_repair()) return;
+    refresh();
+    send_now(charsets_second_set_repair());
+}
+
+// The notice in the locale's language and character set, as characters; the
+// English one where the translation does not decode.
+std::wstring notice_text() {
+    const char* text = catalogue_text(enlarge_notice);
+    std::size_t count = std::mbstowcs(nullptr, text, 0);
+    if (count == static_cast<std::size_t>(-1)) {
+        text = enlarge_notice;
+        count = std::strlen(text);
+    }
+    std::wstring wide(count, L' ');
+    std::mbstowcs(wide.data(), text, count);
+    return wide;
+}
+
+// The notice centred on the middle row, measured in columns; on a terminal
+// narrower than it, as many whole characters as fit. Japanese in EUC-JP
+// needs the second set back first.
 void show_notice() {
     erase();
-    int length = static_cast<int>(std::strlen(enlarge_notice));
-    int row = LINES / 2, column = COLS > length ? (COLS - length) / 2 : 0;
-    mvaddnstr(row, column, enlarge_notice, COLS);
+    give_second_set_back();
+    std::wstring text = notice_text();
+    int used = 0;
+    std::size_t fit = 0;
+    for (; fit < text.size(); ++fit) {
+        int width = std::max(width_of(static_cast<char32_t>(text[fit])), 1);
+        if (used + width > COLS) break;
+        used += width;
+    }
+    mvaddnwstr(LINES / 2, (COLS - used) / 2, text.c_str(), static_cast<int>(fit));
     curs_set(0);
     state().cursor_visibility = 0;
 }
@@ -198,12 +235,7 @@ void render_screen(ScreenModel& screen, bool everything) {
         s.showing_notice = false;
         s.cursor_visibility = -1;
         s.cursor_style = -1;
-        // Curses designates its own sets when it takes the screen up: the
-        // locale's set goes back before any text is drawn.
-        if (*charsets_second_set_repair()) {
-            refresh();
-            send_now(charsets_second_set_repair());
-        }
+        give_second_set_back();
     }
     for (int row = 0; row < screen_rows; ++row)
         if (screen.dirty_rows & (1u << row)) draw_row(screen, row);
