@@ -4,7 +4,8 @@
 # in its own encoding, and in English under LANG=C; the notice of a terminal
 # too small centred by its columns on the middle row, and on a terminal
 # narrower than it cut after a whole character, never through a double-width
-# one.
+# one; drawn again for the new size when the terminal is resized while still
+# too small.
 set -u
 binary=$1
 . "$(dirname "$0")/lib.sh"
@@ -35,6 +36,13 @@ EOF
 LC_ALL=ja_JP.UTF-8 ./qxset --help | grep -qF "マニュアル: man qxset" || fail "--help is not Japanese to its end"
 
 # The notice on a 20-row pane: on row 10 alone, at its column.
+notice_is() {  # row, its text, within five seconds
+    for _ in $(seq 50); do
+        [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 # locale, luit's encoding (none: the pane's UTF-8), columns, column, text
 while IFS=';' read -r locale luit_encoding columns column text <&3; do
     case=$locale-$columns
@@ -49,9 +57,7 @@ while IFS=';' read -r locale luit_encoding columns column text <&3; do
     fi
     tmux -L "$socket" -f /dev/null new -d -x "$columns" -y 20 -c "$work" \
         "$through env LANG=$locale LC_ALL=$locale ./qxset; sleep 60"
-    wait_for 10 "${text:0:3}" || fail "$case: no notice: $(screen)"
-    expected="$(printf '%*s' "$column" '')$text"
-    [ "$(row 10 | sed 's/ *$//')" = "$expected" ] || fail "$case: row 10 is '$(row 10)', not '$expected'"
+    notice_is 10 "$(printf '%*s' "$column" '')$text" || fail "$case: not the notice at column $column: $(screen)"
     [ "$(screen | grep -c '[^ ]')" = 1 ] || fail "$case: more than the notice's row: $(screen)"
     e2e_cleanup_server
 done 3<<'EOF'
@@ -62,5 +68,13 @@ ja_JP.SJIS;SJIS;27;0;ウィンドウを 80 桁 25 行以
 C;-;60;12;Please enlarge the window to 80 x 25
 C;-;30;0;Please enlarge the window to 8
 EOF
+
+# A terminal resized while still too small: the notice again, for its new size.
+tmux -L "$socket" -f /dev/null new -d -x 60 -y 20 -c "$work" "env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 ./qxset; sleep 60"
+notice_is 10 "        ウィンドウを 80 桁 25 行以上に広げてください" || fail "before the resize: $(screen)"
+tmux -L "$socket" resize-window -x 27 -y 14
+notice_is 7 "ウィンドウを 80 桁 25 行以" || fail "after the resize: $(screen)"
+[ "$(screen | grep -c '[^ ]')" = 1 ] || fail "after the resize, more than the notice's row: $(screen)"
+e2e_cleanup_server
 
 e2e_finish "the utility's own texts in the locale's language"

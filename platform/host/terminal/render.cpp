@@ -28,6 +28,7 @@ struct RenderState {
     bool colours = false;
     bool utf8 = true;
     bool showing_notice = false;
+    int notice_lines = 0, notice_columns = 0;  // the terminal's size it was drawn for
     int cursor_style = -1;     // the DECSCUSR style last sent, -1 none
     int cursor_visibility = -1;
     const char* set_style = nullptr;    // terminfo Ss
@@ -179,6 +180,8 @@ void show_notice() {
         used += width;
     }
     mvaddnwstr(LINES / 2, (COLS - used) / 2, text.c_str(), static_cast<int>(fit));
+    state().notice_lines = LINES;
+    state().notice_columns = COLS;
     curs_set(0);
     state().cursor_visibility = 0;
 }
@@ -222,7 +225,7 @@ void render_setup() {
 void render_screen(ScreenModel& screen, bool everything) {
     RenderState& s = state();
     if (LINES < screen_rows || COLS < screen_columns) {
-        if (!s.showing_notice) show_notice();
+        if (!s.showing_notice || s.notice_lines != LINES || s.notice_columns != COLS) show_notice();
         s.showing_notice = true;
         refresh();
         return;
