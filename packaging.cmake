@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the Debian package that
 # `cpack -G DEB` makes of it: the utility, the print program, their manual
-# pages (section 1, English and Japanese), the print program's Japanese
+# pages (section 1, English and Japanese), both programs' Japanese
 # messages, the README, the change log and the copyright file.
 install(TARGETS qxset QXW.EXE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QXW_CATALOGUE} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/ja/LC_MESSAGES)

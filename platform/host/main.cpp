@@ -2,7 +2,7 @@
 // Argument 0 reaches the system in DOS form and leads it to the settings file:
 // beside the executable, or in the per-user place (settings_place.hpp). The
 // command line holds nothing but --help or --version, settled before the
-// screen is touched.
+// screen is touched, in the locale's language.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +11,11 @@
 #include <string>
 
 #include "app/lifecycle.hpp"
+#include "platform/host/catalogue.hpp"
 #include "platform/host/files/drives.hpp"
 #include "platform/host/files/settings_place.hpp"
 #include "platform/host/terminal/terminal.hpp"
+#include "platform/host/utility_texts.hpp"
 
 #ifndef QXSET_INSTALL_BINDIR
 #define QXSET_INSTALL_BINDIR ""
@@ -33,25 +35,13 @@ bool is_running_executable(const char* path) {
            named.st_ino == running.st_ino;
 }
 
-const char usage_text[] =
-    "Usage: qxset [--help | --version]\n"
-    "\n"
-    "A full-screen customisation utility for the text printing program QXW.EXE:\n"
-    "it shows QXW.EXE's option block on three form pages, keeps five presets,\n"
-    "reads the block out of a QXW.EXE (F1) and writes it back (F2), and runs\n"
-    "QXW.EXE on the files marked in a file selector (F6). It needs a terminal of\n"
-    "80 x 25 or more; the screen is Japanese.\n"
-    "\n"
-    "Environment:\n"
-    "  QXSET_DRIVES     DOS drives A: to J: mapped to host directories, for example\n"
-    "                   'D=/mnt/usb;E=/srv/dos' (C: is the host's root)\n"
-    "  XDG_CONFIG_HOME  where an installed copy keeps its settings (~/.config)\n"
-    "  LANG, LC_ALL     the locale the screen is shown in (UTF-8, EUC-JP, Shift-JIS)\n"
-    "\n"
-    "Settings: QXSET.ENV beside the executable where that directory is yours to\n"
-    "write, else $XDG_CONFIG_HOME/qxset/QXSET.ENV; saved on F10.\n"
-    "\n"
-    "Manual: man qxset (in Japanese: man -L ja qxset).\n";
+// `text` with its %1 replaced by `argument`.
+std::string with_argument(const char* text, const std::string& argument) {
+    std::string out = text;
+    std::size_t at = out.find("%1");
+    if (at != std::string::npos) out.replace(at, 2, argument);
+    return out;
+}
 
 // --help and --version answer on standard output and end the run (true, with
 // `status` 0); anything else on the command line is a usage error (status 2).
@@ -59,7 +49,8 @@ bool settle_command_line(int argc, char** argv, int* status) {
     if (argc <= 1) return false;
     std::string option = argv[1];
     if (argc == 2 && option == "--help") {
-        std::fputs(usage_text, stdout);
+        std::fputs(catalogue_text(usage_line), stdout);
+        std::fputs(catalogue_text(help_text), stdout);
         *status = 0;
     } else if (argc == 2 && option == "--version") {
         std::printf("qxset %s\n", QXSET_VERSION);
@@ -68,8 +59,9 @@ bool settle_command_line(int argc, char** argv, int* status) {
         // The first argument that is not a lone --help or --version.
         bool known = option == "--help" || option == "--version";
         std::string wrong = known ? argv[2] : option;
-        std::fprintf(stderr, "qxset: %s '%s'\nUsage: qxset [--help | --version]\n",
-                     wrong.starts_with('-') ? "unknown option" : "unexpected argument", wrong.c_str());
+        const char* text = wrong.starts_with('-') ? unknown_option_error : unexpected_argument_error;
+        std::string message = with_argument(catalogue_text(text), wrong);
+        std::fprintf(stderr, "qxset: %s\n%s", message.c_str(), catalogue_text(usage_line));
         *status = 2;
     }
     return true;
@@ -78,6 +70,7 @@ bool settle_command_line(int argc, char** argv, int* status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    catalogue_open(argv[0]);
     int command_line_status = 0;
     if (settle_command_line(argc, argv, &command_line_status)) return command_line_status;
     static char host_path[PATH_MAX + 1];

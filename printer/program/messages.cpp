@@ -9,23 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/host/catalogue.hpp"
 #include "printer/layout/kinsoku.hpp"
 #include "printer/layout/text_decode.hpp"
 #include "printer/layout/typeset.hpp"
 #include "printer/program/terminal.hpp"
 
-#ifndef QXW_LOCALE_FROM_BIN
-#define QXW_LOCALE_FROM_BIN "../share/locale"
-#endif
-
 namespace {
-
-constexpr const char* text_domain = "qxw";
 
 struct Entry {
     Message id;
@@ -142,7 +134,7 @@ Severity worst = Severity::status;
 const Entry& entry(Message id) { return table[static_cast<int>(id)]; }
 
 // The translated text, or the English one where the catalogue has none.
-const char* translated(const char* english) { return dgettext(text_domain, english); }
+const char* translated(const char* english) { return catalogue_text(english); }
 
 std::string hex_byte(unsigned char b) {
     static const char digits[] = "0123456789abcdef";
@@ -225,18 +217,9 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
 }
 
 void messages_init(const char* argv0) {
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
-    // Run from the build tree, the catalogue built beside the program;
-    // installed, the locale directory as seen from the bin directory.
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error && argv0) self = std::filesystem::absolute(argv0, error);
-    std::filesystem::path beside = self.parent_path() / "locale";
-    std::filesystem::path installed = (self.parent_path() / QXW_LOCALE_FROM_BIN).lexically_normal();
-    bindtextdomain(text_domain, std::filesystem::is_directory(beside, error) ? beside.c_str() : installed.c_str());
+    catalogue_open(argv0);
     // Texts are put together in UTF-8 and converted once, as they are written.
-    bind_textdomain_codeset(text_domain, "UTF-8");
+    bind_textdomain_codeset(catalogue_domain, "UTF-8");
 }
 
 std::string for_terminal(const std::string& utf8) {

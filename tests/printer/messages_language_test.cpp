@@ -1,7 +1,7 @@
 // The print program in the user's language: the Japanese catalogue holds
-// every message of the table with the same placeholders, its lines fit an
-// 80-column terminal, and the program speaks Japanese in a Japanese locale
-// and English otherwise.
+// every message of the table, and every text of the utility's own, with the
+// same placeholders, its lines fit an 80-column terminal, and the program
+// speaks Japanese in a Japanese locale and English otherwise.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,7 +9,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
+#include "platform/host/utility_texts.hpp"
 #include "printer/program/messages.hpp"
 #include "tests/printer/qxw_run.hpp"
 
@@ -73,31 +75,47 @@ std::size_t columns(const std::string& utf8) {
     return width;
 }
 
-TEST(Catalogue, EveryMessageIsTranslatedWithItsPlaceholders) {
-    auto po = read_po(std::string(QXSET_SOURCE_DIR) + "/po/ja.po");
+struct CatalogueText {
+    std::string english;
+    std::string prefix;  // what the program writes before the text's first line
+};
+
+// Every text either program puts through the catalogue.
+std::vector<CatalogueText> catalogue_texts() {
+    std::vector<CatalogueText> texts;
     for (int i = 0; i < message_count; ++i) {
-        const std::string english = message_english(static_cast<Message>(i));
-        auto found = po.find(english);
-        ASSERT_NE(found, po.end()) << "not in po/ja.po: " << english;
-        EXPECT_FALSE(found->second.empty()) << english;
-        EXPECT_EQ(placeholders(found->second), placeholders(english)) << english;
+        const auto id = static_cast<Message>(i);
+        bool own_line = id == Message::help || id == Message::try_help;
+        texts.push_back({message_english(id), own_line ? "" : "QXW.EXE: "});
+    }
+    for (const char* english : utility_texts) {
+        bool error = english == unknown_option_error || english == unexpected_argument_error;
+        texts.push_back({english, error ? "qxset: " : ""});
+    }
+    return texts;
+}
+
+TEST(Catalogue, EveryTextIsTranslatedWithItsPlaceholders) {
+    auto po = read_po(std::string(QXSET_SOURCE_DIR) + "/po/ja.po");
+    for (const CatalogueText& text : catalogue_texts()) {
+        auto found = po.find(text.english);
+        ASSERT_NE(found, po.end()) << "not in po/ja.po: " << text.english;
+        EXPECT_FALSE(found->second.empty()) << text.english;
+        EXPECT_EQ(placeholders(found->second), placeholders(text.english)) << text.english;
     }
 }
 
-// A message is "QXW.EXE: " and its text; names put in may make it longer,
-// the text itself never breaks an 80-column line.
+// A message is its program's name and its text; names put in may make it
+// longer, the text itself never breaks an 80-column line.
 TEST(Catalogue, EveryLineFitsEightyColumns) {
     auto po = read_po(std::string(QXSET_SOURCE_DIR) + "/po/ja.po");
-    for (int i = 0; i < message_count; ++i) {
-        const auto id = static_cast<Message>(i);
-        const std::string english = message_english(id);
-        const std::string prefix = id == Message::help || id == Message::try_help ? "" : "QXW.EXE: ";
-        for (const std::string& text : {english, po[english]}) {
-            std::istringstream lines(text);
+    for (const CatalogueText& text : catalogue_texts()) {
+        for (const std::string& language : {text.english, po[text.english]}) {
+            std::istringstream lines(language);
             std::string line;
             bool first = true;
             while (std::getline(lines, line)) {
-                EXPECT_LE(columns((first ? prefix : "") + line), 80u) << line;
+                EXPECT_LE(columns((first ? text.prefix : "") + line), 80u) << line;
                 first = false;
             }
         }

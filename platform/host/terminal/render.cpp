@@ -9,13 +9,18 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
+#include "platform/host/catalogue.hpp"
 #include "platform/host/terminal/charsets.hpp"
 #include "platform/host/terminal/glyphs.hpp"
 #include "platform/host/terminal/terminfo_text.hpp"
+#include "platform/host/utility_texts.hpp"
 
 namespace {
 
@@ -23,6 +28,7 @@ struct RenderState {
     bool colours = false;
     bool utf8 = true;
     bool showing_notice = false;
+    int notice_lines = 0, notice_columns = 0;  // the terminal's size it was drawn for
     int cursor_style = -1;     // the DECSCUSR style last sent, -1 none
     int cursor_visibility = -1;
     const char* set_style = nullptr;    // terminfo Ss
@@ -137,11 +143,45 @@ void draw_row(const ScreenModel& screen, int row) {
     }
 }
 
+// Curses designates its own sets when it takes the screen up: the locale's
+// set goes back before any text is drawn.
+void give_second_set_back() {
+    if (!*charsets_second_set_repair()) return;
+    refresh();
+    send_now(charsets_second_set_repair());
+}
+
+// The notice in the locale's language and character set, as characters; the
+// English one where the translation does not decode.
+std::wstring notice_text() {
+    const char* text = catalogue_text(enlarge_notice);
+    std::size_t count = std::mbstowcs(nullptr, text, 0);
+    if (count == static_cast<std::size_t>(-1)) {
+        text = enlarge_notice;
+        count = std::strlen(text);
+    }
+    std::wstring wide(count, L' ');
+    std::mbstowcs(wide.data(), text, count);
+    return wide;
+}
+
+// The notice centred on the middle row, measured in columns; on a terminal
+// narrower than it, as many whole characters as fit. Japanese in EUC-JP
+// needs the second set back first.
 void show_notice() {
     erase();
-    int length = static_cast<int>(std::strlen(enlarge_notice));
-    int row = LINES / 2, column = COLS > length ? (COLS - length) / 2 : 0;
-    mvaddnstr(row, column, enlarge_notice, COLS);
+    give_second_set_back();
+    std::wstring text = notice_text();
+    int used = 0;
+    std::size_t fit = 0;
+    for (; fit < text.size(); ++fit) {
+        int width = std::max(width_of(static_cast<char32_t>(text[fit])), 1);
+        if (used + width > COLS) break;
+        used += width;
+    }
+    mvaddnwstr(LINES / 2, (COLS - used) / 2, text.c_str(), static_cast<int>(fit));
+    state().notice_lines = LINES;
+    state().notice_columns = COLS;
     curs_set(0);
     state().cursor_visibility = 0;
 }
@@ -185,7 +225,7 @@ void render_setup() {
 void render_screen(ScreenModel& screen, bool everything) {
     RenderState& s = state();
     if (LINES < screen_rows || COLS < screen_columns) {
-        if (!s.showing_notice) show_notice();
+        if (!s.showing_notice || s.notice_lines != LINES || s.notice_columns != COLS) show_notice();
         s.showing_notice = true;
         refresh();
         return;
@@ -198,12 +238,7 @@ void render_screen(ScreenModel& screen, bool everything) {
         s.showing_notice = false;
         s.cursor_visibility = -1;
         s.cursor_style = -1;
-        // Curses designates its own sets when it takes the screen up: the
-        // locale's set goes back before any text is drawn.
-        if (*charsets_second_set_repair()) {
-            refresh();
-            send_now(charsets_second_set_repair());
-        }
+        give_second_set_back();
     }
     for (int row = 0; row < screen_rows; ++row)
         if (screen.dirty_rows & (1u << row)) draw_row(screen, row);

@@ -9,7 +9,8 @@
 void render_setup();
 // Draws what changed since the last call (everything when `everything`),
 // places and shapes the cursor, and refreshes.
-// A terminal smaller than the screen gets a notice instead.
+// A terminal smaller than the screen gets a notice instead, in the locale's
+// language (utility_texts.hpp).
 void render_screen(ScreenModel& screen, bool everything);
 // Rings the terminal bell `count` times (curses on).
 void render_bells(int count);
@@ -18,5 +19,3 @@ void render_reset_cursor_shape();
 // The bytes that put a terminal back after a crash: attributes, cursor,
 // keypad mode, normal screen, cursor shape (from terminfo).
 std::string render_emergency_reset();
-
-inline constexpr const char* enlarge_notice = "Please enlarge the window to 80 x 25";
