@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "printer/layout/kinsoku.hpp"
 #include "printer/layout/text_decode.hpp"
@@ -173,6 +174,34 @@ std::string first_columns(const std::string& text, unsigned width) {
     return text;
 }
 
+unsigned columns_of(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        used += c.kind == char_substitute ? 1 : cells_of(c.cp);
+        i += c.length ? c.length : 1;
+    }
+    return used;
+}
+
+// The end of `text` that fits in `width` columns, after "..." where its
+// start is left out (a name keeps the part that tells it from its
+// neighbours, the rest of the line stays readable).
+std::string last_columns(const std::string& text, unsigned width) {
+    if (columns_of(text) <= width) return text;
+    if (width <= 3) return std::string("...").substr(0, width);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned left = columns_of(text);
+    for (std::size_t i = 0; i < text.size();) {
+        if (left + 3 <= width) return "..." + text.substr(i);
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        left -= c.kind == char_substitute ? 1 : cells_of(c.cp);
+        i += c.length ? c.length : 1;
+    }
+    return "...";
+}
+
 }  // namespace
 
 std::string wrap_to_columns(const std::string& text, unsigned width) {
@@ -297,14 +326,18 @@ std::string visible(std::string_view text) {
     return out;
 }
 
-std::string message_text(Message id, std::initializer_list<std::string_view> args) {
+namespace {
+
+// The message with %1, %2 ... replaced by the arguments from `first` to `last`.
+std::string message_text_of(Message id, const std::string_view* first, const std::string_view* last) {
     std::string format = translated(entry(id).english);
     std::string out;
+    const auto count = static_cast<std::size_t>(last - first);
     for (std::size_t i = 0; i < format.size(); ++i) {
         char next = i + 1 < format.size() ? format[i + 1] : '\0';
         if (format[i] == '%' && next >= '1' && next <= '9') {
             std::size_t n = static_cast<std::size_t>(next - '1');
-            if (n < args.size()) out += visible(*(args.begin() + n));
+            if (n < count) out += visible(first[n]);
             ++i;
         } else {
             out += format[i];
@@ -313,12 +346,31 @@ std::string message_text(Message id, std::initializer_list<std::string_view> arg
     return out;
 }
 
+}  // namespace
+
+std::string message_text(Message id, std::initializer_list<std::string_view> args) {
+    return message_text_of(id, args.begin(), args.end());
+}
+
 void report(Message id, std::initializer_list<std::string_view> args) {
     const Severity severity = entry(id).severity;
     if (severity == Severity::status) {
         // One line rewritten in place: never longer than the terminal is wide.
         std::string text = "QXW.EXE: " + message_text(id, args);
-        if (unsigned width = terminal_columns()) text = first_columns(text, width - 1);
+        if (unsigned width = terminal_columns()) {
+            // Too wide, the first argument (the file's name) gives way from
+            // its start, so that what follows it (the page) is still seen.
+            unsigned over = columns_of(text) - std::min(columns_of(text), width - 1);
+            if (over > 0 && args.size() > 0) {
+                std::string name = visible(*args.begin());
+                unsigned keep = columns_of(name) > over ? columns_of(name) - over : 0;
+                std::string shortened = last_columns(name, keep);
+                std::vector<std::string_view> shown(args.begin(), args.end());
+                shown[0] = shortened;
+                text = "QXW.EXE: " + message_text_of(id, shown.data(), shown.data() + shown.size());
+            }
+            text = first_columns(text, width - 1);
+        }
         show_status(for_terminal(text));
         return;
     }
