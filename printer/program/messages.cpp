@@ -23,6 +23,12 @@
 #ifndef QXW_LOCALE_FROM_BIN
 #define QXW_LOCALE_FROM_BIN "../share/locale"
 #endif
+#ifndef QXW_LOCALE_INSTALLED
+#define QXW_LOCALE_INSTALLED "/usr/local/share/locale"
+#endif
+#ifndef QXW_LOCALE_BUILT
+#define QXW_LOCALE_BUILT QXW_LOCALE_INSTALLED
+#endif
 
 namespace {
 
@@ -253,17 +259,39 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
     return out;
 }
 
+namespace {
+
+// Whether `dir` holds the catalogue this build makes (po/ja.po, the one
+// translation there is).
+bool holds_catalogue(const std::filesystem::path& dir) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(dir / "ja" / "LC_MESSAGES" / (std::string(text_domain) + ".mo"), error);
+}
+
+}  // namespace
+
 void messages_init(const char* argv0) {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
-    // Run from the build tree, the catalogue built beside the program;
-    // installed, the locale directory as seen from the bin directory.
+    // The catalogue beside the program (a build tree); as seen from its bin
+    // directory (installed); else where this build installs it or made it,
+    // for a copy of the program in a directory of the user's own (~/bin).
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argv0) self = std::filesystem::absolute(argv0, error);
-    std::filesystem::path beside = self.parent_path() / "locale";
-    std::filesystem::path installed = (self.parent_path() / QXW_LOCALE_FROM_BIN).lexically_normal();
-    bindtextdomain(text_domain, std::filesystem::is_directory(beside, error) ? beside.c_str() : installed.c_str());
+    const std::filesystem::path places[] = {
+        self.parent_path() / "locale",
+        (self.parent_path() / QXW_LOCALE_FROM_BIN).lexically_normal(),
+        QXW_LOCALE_INSTALLED,
+        QXW_LOCALE_BUILT,
+    };
+    const std::filesystem::path* chosen = &places[1];
+    for (const std::filesystem::path& place : places)
+        if (holds_catalogue(place)) {
+            chosen = &place;
+            break;
+        }
+    bindtextdomain(text_domain, chosen->c_str());
     // Texts are put together in UTF-8 and converted once, as they are written.
     bind_textdomain_codeset(text_domain, "UTF-8");
 }

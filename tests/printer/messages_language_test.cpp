@@ -3,6 +3,8 @@
 // 80-column terminal, and the program speaks Japanese in a Japanese locale
 // and English otherwise.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <fstream>
@@ -139,6 +141,25 @@ TEST(Language, JapaneseInAJapaneseLocaleEnglishOtherwise) {
     QxwRun malformed = run_qxw({"/\x1b" "12x", "a.txt"});
     qxw_run_locale = "C.UTF-8";
     EXPECT_EQ(malformed.err.rfind("QXW.EXE: アドレス引数", 0), 0u) << malformed.err;
+}
+
+// A copy of the program in a directory of the user's own (as the README
+// suggests for a customised record) still finds its catalogue.
+TEST(Language, ACopyElsewhereSpeaksJapaneseToo) {
+    if (!have_japanese_locale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/setup.sh makes it)";
+    char dir[] = "/tmp/qxw-copy-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string copy = std::string(dir) + "/QXW.EXE";
+    write_file(copy, read_file(QXW_EXE));
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    qxw_run_program = copy;
+    qxw_run_locale = "ja_JP.UTF-8";
+    QxwRun help = run_qxw({"--help"});
+    qxw_run_locale = "C.UTF-8";
+    qxw_run_program = QXW_EXE;
+    unlink(copy.c_str());
+    rmdir(dir);
+    EXPECT_EQ(help.out.rfind("使い方: QXW.EXE", 0), 0u) << help.out.substr(0, 80);
 }
 
 }  // namespace
