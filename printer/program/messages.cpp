@@ -219,6 +219,7 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
     std::size_t resume = 0;      // where the next line starts after that cut
     unsigned used = 0;
     bool wide_before = false;
+    char32_t before = 0;  // the character before i on its line
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '\n') {
             out.append(text, line_start, i + 1 - line_start);
@@ -226,6 +227,7 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
             used = 0;
             cut = std::string::npos;
             wide_before = false;
+            before = 0;
             continue;
         }
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
@@ -235,7 +237,8 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
         if (text[i] == ' ') {
             cut = i;
             resume = i + 1;
-        } else if ((wide || wide_before) && i > line_start && !forbidden_at_line_start(c.cp)) {
+        } else if ((wide || wide_before) && i > line_start && !forbidden_at_line_start(c.cp) &&
+                   !forbidden_at_line_end(before)) {
             cut = i;
             resume = i;
         }
@@ -249,10 +252,12 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
             used = 0;
             cut = std::string::npos;
             wide_before = false;
+            before = 0;
             continue;
         }
         used += cells;
         wide_before = wide;
+        before = c.cp;
         i += length;
     }
     out.append(text, line_start, std::string::npos);

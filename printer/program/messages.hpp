@@ -60,7 +60,8 @@ constexpr int message_count = static_cast<int>(Message::try_help) + 1;
 
 // A UTF-8 text broken into lines of at most `width` columns (a wide
 // character takes two): at a space, or between wide characters (not before
-// 、。 and their like); a word longer than a line alone is cut.
+// 、。 and their like, nor after an opening bracket); a word longer than a
+// line alone is cut.
 std::string wrap_to_columns(const std::string& text, unsigned width);
 
 // A name as it may be shown on a terminal: control characters (C0, DEL,
