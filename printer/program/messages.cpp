@@ -106,8 +106,8 @@ constexpr Entry table[] = {
     {Message::help, Severity::status,
      "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
      "               [--preview[=MODE]] [/X[n] ...] [--] [FILE ...]\n"
-     "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
-     "record built into this program's file.\n"
+     "Prints text files (UTF-8, CP932, or UTF-16 with its byte order mark) on a\n"
+     "fixed grid with the options of the record built into this program's file.\n"
      "\n"
      "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
      "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf\n"
