@@ -176,13 +176,16 @@ unsigned terminal_columns() {
     return size.ws_col;
 }
 
+// The columns a character of a message takes on a terminal (a stray byte one).
+unsigned columns_of(const DecodedChar& c) { return c.kind == char_substitute ? 1 : cells_of(c.cp); }
+
 // The characters of `text` that fit in `width` columns.
 std::string first_columns(const std::string& text, unsigned width) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     unsigned used = 0;
     for (std::size_t i = 0; i < text.size();) {
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        unsigned cells = columns_of(c);
         if (used + cells > width) return text.substr(0, i);
         used += cells;
         i += c.length ? c.length : 1;
@@ -195,7 +198,7 @@ unsigned columns_of(const std::string& text) {
     unsigned used = 0;
     for (std::size_t i = 0; i < text.size();) {
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-        used += c.kind == char_substitute ? 1 : cells_of(c.cp);
+        used += columns_of(c);
         i += c.length ? c.length : 1;
     }
     return used;
@@ -212,7 +215,7 @@ std::string last_columns(const std::string& text, unsigned width) {
     for (std::size_t i = 0; i < text.size();) {
         if (left + 3 <= width) return "..." + text.substr(i);
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-        left -= c.kind == char_substitute ? 1 : cells_of(c.cp);
+        left -= columns_of(c);
         i += c.length ? c.length : 1;
     }
     return "...";
@@ -242,7 +245,7 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
         }
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
         std::size_t length = c.length ? c.length : 1;
-        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        unsigned cells = columns_of(c);
         bool wide = cells == 2;
         if (text[i] == ' ') {
             cut = i;
