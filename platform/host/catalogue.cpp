@@ -14,6 +14,12 @@
 #ifndef QXSET_LOCALE_FROM_BIN
 #define QXSET_LOCALE_FROM_BIN "../share/locale"
 #endif
+#ifndef QXSET_LOCALE_INSTALLED
+#define QXSET_LOCALE_INSTALLED "/usr/local/share/locale"
+#endif
+#ifndef QXSET_LOCALE_BUILT
+#define QXSET_LOCALE_BUILT QXSET_LOCALE_INSTALLED
+#endif
 
 namespace {
 
@@ -28,9 +34,11 @@ std::string program_directory(const char* argv0) {
     return slash == std::string::npos ? std::string() : program.substr(0, slash);
 }
 
-bool is_directory(const std::string& path) {
+// Whether the locale directory `place` holds our Japanese catalogue.
+bool holds_catalogue(const std::string& place) {
     struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    std::string file = place + "/ja/LC_MESSAGES/" + catalogue_domain + ".mo";
+    return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -40,9 +48,22 @@ void catalogue_open(const char* argv0) {
     std::setlocale(LC_MESSAGES, "");
     std::string directory = program_directory(argv0);
     if (directory.empty()) return;  // the system's own locale directory
-    std::string beside = directory + "/locale";
-    std::string installed = directory + "/" QXSET_LOCALE_FROM_BIN;
-    bindtextdomain(catalogue_domain, is_directory(beside) ? beside.c_str() : installed.c_str());
+    // Beside the program (a build tree); as seen from its bin directory
+    // (installed); else where this build installs it or made it, for a copy
+    // of the program in a directory of the user's own (~/bin).
+    const std::string places[] = {
+        directory + "/locale",
+        directory + "/" QXSET_LOCALE_FROM_BIN,
+        QXSET_LOCALE_INSTALLED,
+        QXSET_LOCALE_BUILT,
+    };
+    const std::string* chosen = &places[1];
+    for (const std::string& place : places)
+        if (holds_catalogue(place)) {
+            chosen = &place;
+            break;
+        }
+    bindtextdomain(catalogue_domain, chosen->c_str());
 }
 
 const char* catalogue_text(const char* english) { return dgettext(catalogue_domain, english); }

@@ -6,10 +6,12 @@
 inline constexpr const char* catalogue_domain = "qxw";
 
 // Takes the locale's character set and language from the environment and
-// binds the text domain to the catalogue beside the running program (the
-// build tree's locale/) or else to the installed locale directory, as seen
-// from the program's bin directory. `argv0` names the program where
-// /proc/self/exe cannot; where neither does, the system's locale directory.
+// binds the text domain to the first place that holds the catalogue: beside
+// the running program (the build tree's locale/), the installed locale
+// directory as seen from the program's bin directory, then where this build
+// installs it and where it made it (a copy of the program in ~/bin). `argv0`
+// names the program where /proc/self/exe cannot; where neither does, the
+// system's locale directory.
 void catalogue_open(const char* argv0);
 
 // `english` in the language of the locale, in its character set (unless the

@@ -315,6 +315,21 @@ private:
                 need = c.cells;
             }
             if (cells + need > width || need == 0) {
+                // Blanks that do not fit, with nothing after them before the
+                // line's end, show nothing: the line ends here, as at its end,
+                // rather than making an empty line of them.
+                if (bytes_[offset] == ' ' || bytes_[offset] == '\t') {
+                    std::size_t after = offset;
+                    while (after < size_ && (bytes_[after] == ' ' || bytes_[after] == '\t' ||
+                                             (bytes_[after] == '\f' && !rules_.form_feeds)))
+                        ++after;
+                    DecodedChar end = decode<utf8>(after);
+                    if (end.kind == char_newline || end.kind == char_form_feed || end.kind == char_end) {
+                        offset = after;
+                        c = end;
+                        continue;
+                    }
+                }
                 std::uint32_t keep = kinsoku_break(count, c.cp);
                 if (keep < count) {
                     cells = slots_[keep].cells;

@@ -129,10 +129,10 @@ int parse_command_line(int argc, char** argv, CommandLine& line, bool& finished)
 int settle_options(const CommandLine& line, OptionBlock& options) {
     std::string error;
     options = embedded_options();
-    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(Message::record_refused, translated_reason(error));
-    if (line.address && !read_address_record(line.address, options, error)) return usage_error(Message::record_refused, translated_reason(error));
+    if (line.options_file && !read_options_file(line.options_file, options, error)) return usage_error(Message::record_refused, error);
+    if (line.address && !read_address_record(line.address, options, error)) return usage_error(Message::record_refused, error);
     for (const char* override_arg : line.overrides)
-        if (!apply_override(override_arg, options, error)) return usage_error(Message::record_refused, translated_reason(error));
+        if (!apply_override(override_arg, options, error)) return usage_error(Message::record_refused, error);
     return status_printed;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/host/catalogue.hpp"
 #include "printer/layout/kinsoku.hpp"
@@ -39,6 +40,16 @@ constexpr Entry table[] = {
     {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
     {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
     {Message::preview_failed, Severity::error, "--preview: %1"},
+    {Message::record_not_regular, Severity::usage, "%1: not a regular file"},
+    {Message::record_read_error, Severity::usage, "%1: read error"},
+    {Message::record_no_block, Severity::usage, "%1: not a QXSET.ENV (2532 bytes) nor a file holding an option block"},
+    {Message::record_block_cut_short, Severity::usage, "%1: the embedded option block is cut short"},
+    {Message::override_out_of_range, Severity::usage, "%1: %2 takes %3 to %4"},
+    {Message::address_malformed, Severity::usage,
+     "the address argument (\"/\", ESC, then a signed decimal) is malformed"},
+    {Message::address_without_memory, Severity::usage,
+     "no qxset memory on descriptor 3 (run it from qxset, or use --options)"},
+    {Message::address_no_record, Severity::usage, "descriptor 3 holds no 422-byte record at the address %1"},
     {Message::file_unreadable, Severity::error, "%1: %2"},
     {Message::typeface_missing, Severity::warning,
      "typeface %1 (%2) is not installed; used %3, single-byte characters %4"},
@@ -81,8 +92,8 @@ constexpr Entry table[] = {
     {Message::help, Severity::status,
      "Usage: QXW.EXE [-o FILE.pdf] [-P DEST] [--options FILE] [--show-options]\n"
      "               [--preview[=MODE]] [/X[n] ...] [--] [FILE ...]\n"
-     "Prints text files (UTF-8 or CP932) on a fixed grid with the options of the\n"
-     "record built into this program's file.\n"
+     "Prints text files (UTF-8, CP932, or UTF-16 with its byte order mark) on a\n"
+     "fixed grid with the options of the record built into this program's file.\n"
      "\n"
      "  -o FILE.pdf      write the pages to FILE.pdf instead of printing them; with\n"
      "                   several documents the next ones are FILE-2.pdf, FILE-3.pdf\n"
@@ -151,18 +162,49 @@ unsigned terminal_columns() {
     return size.ws_col;
 }
 
+// The columns a character of a message takes on a terminal (a stray byte one).
+unsigned columns_of(const DecodedChar& c) { return c.kind == char_substitute ? 1 : cells_of(c.cp); }
+
 // The characters of `text` that fit in `width` columns.
 std::string first_columns(const std::string& text, unsigned width) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     unsigned used = 0;
     for (std::size_t i = 0; i < text.size();) {
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
-        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        unsigned cells = columns_of(c);
         if (used + cells > width) return text.substr(0, i);
         used += cells;
         i += c.length ? c.length : 1;
     }
     return text;
+}
+
+unsigned columns_of(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        used += columns_of(c);
+        i += c.length ? c.length : 1;
+    }
+    return used;
+}
+
+// The end of `text` that fits in `width` columns, after "..." where its
+// start is left out (a name keeps the part that tells it from its
+// neighbours, the rest of the line stays readable).
+std::string last_columns(const std::string& text, unsigned width) {
+    if (columns_of(text) <= width) return text;
+    if (width <= 3) return std::string("...").substr(0, width);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned left = columns_of(text);
+    for (std::size_t i = 0; i < text.size();) {
+        if (left + 3 <= width) return "..." + text.substr(i);
+        DecodedChar c = decode_utf8_at(bytes, text.size(), i);
+        left -= columns_of(c);
+        i += c.length ? c.length : 1;
+    }
+    return "...";
 }
 
 }  // namespace
@@ -176,6 +218,7 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
     std::size_t resume = 0;      // where the next line starts after that cut
     unsigned used = 0;
     bool wide_before = false;
+    char32_t before = 0;  // the character before i on its line
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '\n') {
             out.append(text, line_start, i + 1 - line_start);
@@ -183,16 +226,18 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
             used = 0;
             cut = std::string::npos;
             wide_before = false;
+            before = 0;
             continue;
         }
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
         std::size_t length = c.length ? c.length : 1;
-        unsigned cells = c.kind == char_substitute ? 1 : cells_of(c.cp);
+        unsigned cells = columns_of(c);
         bool wide = cells == 2;
         if (text[i] == ' ') {
             cut = i;
             resume = i + 1;
-        } else if ((wide || wide_before) && i > line_start && !forbidden_at_line_start(c.cp)) {
+        } else if ((wide || wide_before) && i > line_start && !forbidden_at_line_start(c.cp) &&
+                   !forbidden_at_line_end(before)) {
             cut = i;
             resume = i;
         }
@@ -206,10 +251,12 @@ std::string wrap_to_columns(const std::string& text, unsigned width) {
             used = 0;
             cut = std::string::npos;
             wide_before = false;
+            before = 0;
             continue;
         }
         used += cells;
         wide_before = wide;
+        before = c.cp;
         i += length;
     }
     out.append(text, line_start, std::string::npos);
@@ -280,14 +327,18 @@ std::string visible(std::string_view text) {
     return out;
 }
 
-std::string message_text(Message id, std::initializer_list<std::string_view> args) {
+namespace {
+
+// The message with %1, %2 ... replaced by the arguments from `first` to `last`.
+std::string message_text_of(Message id, const std::string_view* first, const std::string_view* last) {
     std::string format = translated(entry(id).english);
     std::string out;
+    const auto count = static_cast<std::size_t>(last - first);
     for (std::size_t i = 0; i < format.size(); ++i) {
         char next = i + 1 < format.size() ? format[i + 1] : '\0';
         if (format[i] == '%' && next >= '1' && next <= '9') {
             std::size_t n = static_cast<std::size_t>(next - '1');
-            if (n < args.size()) out += visible(*(args.begin() + n));
+            if (n < count) out += visible(first[n]);
             ++i;
         } else {
             out += format[i];
@@ -296,12 +347,31 @@ std::string message_text(Message id, std::initializer_list<std::string_view> arg
     return out;
 }
 
+}  // namespace
+
+std::string message_text(Message id, std::initializer_list<std::string_view> args) {
+    return message_text_of(id, args.begin(), args.end());
+}
+
 void report(Message id, std::initializer_list<std::string_view> args) {
     const Severity severity = entry(id).severity;
     if (severity == Severity::status) {
         // One line rewritten in place: never longer than the terminal is wide.
         std::string text = "QXW.EXE: " + message_text(id, args);
-        if (unsigned width = terminal_columns()) text = first_columns(text, width - 1);
+        if (unsigned width = terminal_columns()) {
+            // Too wide, the first argument (the file's name) gives way from
+            // its start, so that what follows it (the page) is still seen.
+            unsigned over = columns_of(text) - std::min(columns_of(text), width - 1);
+            if (over > 0 && args.size() > 0) {
+                std::string name = visible(*args.begin());
+                unsigned keep = columns_of(name) > over ? columns_of(name) - over : 0;
+                std::string shortened = last_columns(name, keep);
+                std::vector<std::string_view> shown(args.begin(), args.end());
+                shown[0] = shortened;
+                text = "QXW.EXE: " + message_text_of(id, shown.data(), shown.data() + shown.size());
+            }
+            text = first_columns(text, width - 1);
+        }
         show_status(for_terminal(text));
         return;
     }

@@ -16,6 +16,9 @@ enum class Message {
     // usage
     needs_argument, unknown_option, unknown_override, output_and_destination, record_named_twice,
     no_file, record_refused, unknown_preview_mode, preview_needs_terminal, preview_failed,
+    // why a record is refused (the text of record_refused)
+    record_not_regular, record_read_error, record_no_block, record_block_cut_short, override_out_of_range,
+    address_malformed, address_without_memory, address_no_record,
     // the texts and the record
     file_unreadable, typeface_missing, undrawn_character, undrawn_characters, waiting_for_writer,
     input_spool_failed, input_cut_short,
@@ -37,8 +40,8 @@ void messages_init(const char* argv0);
 // The message's text in the user's language with %1, %2 ... replaced by
 // `args`, each made visible (control characters as \xNN, never raw).
 std::string message_text(Message id, std::initializer_list<std::string_view> args = {});
-// A reason another part of the program gave in English (the renderer's, the
-// record source's), in the user's language where the catalogue has it.
+// A reason another part of the program gave in English (the renderer's), in
+// the user's language where the catalogue has it.
 std::string translated_reason(const std::string& english);
 // A text put together in UTF-8 in the charset of the user's locale (as it
 // is when that is UTF-8), as it is written to the terminal or a stream.
@@ -60,7 +63,8 @@ constexpr int message_count = static_cast<int>(Message::try_help) + 1;
 
 // A UTF-8 text broken into lines of at most `width` columns (a wide
 // character takes two): at a space, or between wide characters (not before
-// 、。 and their like); a word longer than a line alone is cut.
+// 、。 and their like, nor after an opening bracket); a word longer than a
+// line alone is cut.
 std::string wrap_to_columns(const std::string& text, unsigned width);
 
 // A name as it may be shown on a terminal: control characters (C0, DEL,

@@ -21,6 +21,7 @@
 #include "app/form_rules.hpp"
 #include "app/option_block_builtin.hpp"
 #include "exchange/block_search.hpp"
+#include "printer/program/messages.hpp"
 #include "printer/program/version.hpp"
 
 #pragma pack(push, 1)
@@ -80,15 +81,15 @@ bool find_embedded_block(std::FILE* file, const char* path, OptionBlock& out, st
         start += static_cast<long>(got);
     }
     if (std::ferror(file)) {
-        error = std::string(path) + ": read error";
+        error = message_text(Message::record_read_error, {path});
         return false;
     }
     if (!search.found) {
-        error = std::string(path) + ": neither a QXSET.ENV (2532 bytes) nor a file with an embedded option block";
+        error = message_text(Message::record_no_block, {path});
         return false;
     }
     if (search.length < sizeof search.block) {
-        error = std::string(path) + ": the embedded option block is cut short";
+        error = message_text(Message::record_block_cut_short, {path});
         return false;
     }
     std::memcpy(&out, search.block, sizeof out);
@@ -150,7 +151,7 @@ bool read_address_record(const char* arg, OptionBlock& out, std::string& error) 
     bool well_formed = *digits != '\0' && std::strlen(digits) <= 10;
     for (const char* p = digits; well_formed && *p; ++p) well_formed = *p >= '0' && *p <= '9';
     if (!well_formed) {
-        error = "the address argument (\"/\", ESC, then a signed decimal) is malformed";
+        error = message_text(Message::address_malformed);
         return false;
     }
     long long value = std::strtoll(number, nullptr, 10);
@@ -159,14 +160,13 @@ bool read_address_record(const char* arg, OptionBlock& out, std::string& error) 
     struct stat status {};
     if (fstat(utility_memory_descriptor, &status) != 0 ||
         (fcntl(utility_memory_descriptor, F_GETFL) & O_ACCMODE) == O_WRONLY) {
-        error = "the address argument names the utility's memory, but descriptor 3 is not open for reading "
-                "(run from qxset, or use --options FILE)";
+        error = message_text(Message::address_without_memory);
         return false;
     }
     unsigned char bytes[sizeof(OptionBlock)];
     ssize_t got = pread(utility_memory_descriptor, bytes, sizeof bytes, linear);
     if (got != static_cast<ssize_t>(sizeof bytes)) {
-        error = "descriptor 3 holds no 422-byte record at the address " + std::string(number);
+        error = message_text(Message::address_no_record, {number});
         if (got < 0) error += std::string(": ") + std::strerror(errno);
         return false;
     }
@@ -183,11 +183,11 @@ bool read_options_file(const char* path, OptionBlock& out, std::string& error) {
     struct stat status {};
     bool ok = false;
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = std::string(path) + ": not a regular file";
+        error = message_text(Message::record_not_regular, {path});
     } else if (static_cast<std::size_t>(status.st_size) == settings_file_size) {
         ok = std::fseek(file, settings_current_offset, SEEK_SET) == 0 &&
              std::fread(&out, 1, sizeof out, file) == sizeof out;
-        if (!ok) error = std::string(path) + ": read error";
+        if (!ok) error = message_text(Message::record_read_error, {path});
     } else {
         ok = find_embedded_block(file, path, out, error);
     }
@@ -206,12 +206,12 @@ bool apply_override(const char* arg, OptionBlock& options, std::string& error) {
     const FormRule* rule = arg[0] == '/' && arg[1] ? rule_for(arg[1]) : nullptr;
     unsigned long value = 0;
     if (!rule || !parse_value(arg + 2, value)) {
-        error = std::string("unknown override ") + arg;
+        error = message_text(Message::unknown_override, {arg});
         return false;
     }
     if (value < rule->low || value > rule->high) {
-        error = std::string(arg) + ": " + rule->member + " takes " + std::to_string(rule->low) + " to " +
-                std::to_string(rule->high);
+        error = message_text(Message::override_out_of_range,
+                             {arg, rule->member, std::to_string(rule->low), std::to_string(rule->high)});
         return false;
     }
     set_record_word(options, rule->offset, static_cast<std::uint16_t>(value));

@@ -4,12 +4,15 @@
 // file's size; a pipe, a device, standard input or a file that says it is
 // empty (the kernel's files in /proc) is first streamed into an
 // unlinked temporary file in TMPDIR (bounded by its disk), which is mapped.
+// UTF-16 text (with its byte order mark) is recoded into UTF-8 on the way.
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -143,8 +146,93 @@ int keep_stream(int in, std::string& reason) {
     }
 }
 
+// Writes all of `bytes` to `out`; false (errno set) when it cannot.
+bool write_all(int out, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(out, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whether the open file `fd` starts with a UTF-16 byte order mark (FF FE or
+// FE FF: bytes that neither UTF-8 nor CP932 text can start with), as a
+// text saved as "Unicode" on Windows does.
+bool starts_as_utf16(int fd) {
+    unsigned char mark[2] = {0, 0};
+    if (pread(fd, mark, 2, 0) != 2) return false;
+    return (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+}
+
+// Recodes the UTF-16 text of `in` (its byte order from its mark) into UTF-8
+// in a temporary file, a window at a time; a unit that is no character (a
+// lone surrogate, an odd last byte) becomes the substitute mark. Its
+// descriptor, or -1 with the reason.
+int recode_utf16(int in, std::string& reason) {
+    std::string dir;
+    int out = stream_file(dir);
+    if (out < 0) {
+        reason = message_text(Message::input_spool_failed, {dir, std::strerror(errno)});
+        return -1;
+    }
+    iconv_t convert = iconv_open("UTF-8", "UTF-16");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        reason = std::strerror(errno);
+        close(out);
+        return -1;
+    }
+    static char from[1 << 16];
+    static char to[4 * sizeof from];
+    static const char substitute[] = "\xE3\x80\x93";  // U+3013
+    std::size_t held = 0;  // bytes of an incomplete unit carried over
+    off_t offset = 0;
+    bool ok = true;
+    for (bool end = false; ok && !end;) {
+        ssize_t got = pread(in, from + held, sizeof from - held, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        offset += got;
+        end = got == 0;
+        char* next = from;
+        std::size_t left = held + static_cast<std::size_t>(got);
+        while (ok && left > 0) {
+            char* put = to;
+            std::size_t room = sizeof to;
+            std::size_t done = iconv(convert, &next, &left, &put, &room);
+            ok = write_all(out, to, static_cast<std::size_t>(put - to));
+            if (done != static_cast<std::size_t>(-1) || !ok) continue;
+            if (errno == EINVAL && !end) break;  // a unit cut by the window: with the next one
+            if (errno == E2BIG) continue;
+            ok = write_all(out, substitute, 3);  // no character, or the text ends inside one
+            std::size_t skip = std::min<std::size_t>(left, 2);
+            next += skip;
+            left -= skip;
+        }
+        if (!ok && reason.empty()) reason = message_text(Message::input_spool_failed, {dir, std::strerror(errno)});
+        std::memmove(from, next, left);
+        held = left;
+    }
+    iconv_close(convert);
+    if (!ok) {
+        close(out);
+        return -1;
+    }
+    return out;
+}
+
 // The bytes of the open file `fd` (named `path`) as a mapping (a regular
-// file) or, for anything else, through a temporary copy; false with the reason.
+// file) or, for anything else, through a temporary copy (UTF-16 text
+// recoded into UTF-8 on the way); false with the reason.
 bool map_text(int fd, const char* path, SourceText& out, std::string& reason) {
     struct stat status {};
     if (fstat(fd, &status) != 0) {
@@ -165,6 +253,18 @@ bool map_text(int fd, const char* path, SourceText& out, std::string& reason) {
             return false;
         }
         if (regular) status.st_mtime = mtime;
+        fd = kept;
+    }
+    if (starts_as_utf16(fd)) {
+        const time_t mtime = status.st_mtime;
+        int recoded = recode_utf16(fd, reason);
+        if (kept >= 0) close(kept);
+        kept = recoded;
+        if (kept < 0 || fstat(kept, &status) != 0) {
+            if (kept >= 0) close(kept);
+            return false;
+        }
+        status.st_mtime = mtime;
         fd = kept;
     }
     bool ok = true;

@@ -102,6 +102,16 @@ const LineCase line_cases[] = {
     {"FormFeedBeforeLineEnd", "ab\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
     {"FormFeedCrLf", "ab\r\n\f\r\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
     {"TwoFormFeedsOneBreak", "ab\n\f\f\ncd", [](OptionBlock& o) { o.form_feed_mode = 1; }, {"ab", "--", "cd"}},
+    // Blanks past a full line with nothing after them make no empty line.
+    {"BlanksAfterFullLineMakeNoEmptyLine", a20 + "   \nb", none, {a20, "b"}},
+    {"TabAfterFullLineMakesNoEmptyLine", a20 + "\t \r\nb", none, {a20, "b"}},
+    {"BlanksAfterFullDoubleByteLine", repeat("あ", 10) + "  \nb", none, {repeat("あ", 10), "b"}},
+    {"BlanksAfterFullLineAtTheEnd", a20 + "  ", none, {a20}},
+    {"BlanksThenTextStillWrap", a20 + "  b", none, {a20, "  b"}},
+    {"BlanksAfterFullLineThenFormFeed", a20 + "  \fb", [](OptionBlock& o) { o.form_feed_mode = 1; },
+     {a20, "--", "b"}},
+    {"BlanksAfterFullLineThenDelimiter", a20 + "  \nb", [](OptionBlock& o) { o.delimiter_print = 1; },
+     {a20 + "↓", "b"}},
     {"DelimiterAtLineEnds", "ab\n\ncd", [](OptionBlock& o) { o.delimiter_print = 1; }, {"ab↓", "↓", "cd"}},
     {"DelimiterOnlyAfterWrappedLinesEnd", a20 + "bb\n", [](OptionBlock& o) { o.delimiter_print = 1; },
      {a20, "bb↓"}},
@@ -145,6 +155,7 @@ const NumberCase number_cases[] = {
     {"FormFeedInLineContinues", 0, 1, 1, "ab\fcd\ne", {"1:ab", "--", ":cd", "2:e"}},
     {"FormFeedInLineNextNumber", 0, 0, 1, "ab\fcd\ne", {"1:ab", "--", "2:cd", "3:e"}},
     {"FormFeedAtLineEnd", 0, 1, 1, "ab\f\ncd", {"1:ab", "--", "2:cd"}},
+    {"BlanksAfterFullLineTakeNoNumber", 0, 0, 0, a20 + "  \nb", {"1:" + a20, "2:b"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layout, LineNumbers, ::testing::ValuesIn(number_cases),

@@ -76,6 +76,51 @@ TEST_F(LoadSource, EncodingOfALongFileAcrossItsWindows) {
     }
 }
 
+// Text saved as "Unicode" (UTF-16 with its byte order mark, either order)
+// is read as the characters it holds; a unit that is no character prints
+// as the substitute mark, and a character across the edge of a read is whole.
+TEST_F(LoadSource, Utf16WithItsMarkIsRecodedIntoUtf8) {
+    auto little = [](const std::u16string& units) {
+        std::string out;
+        for (char16_t u : units) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        }
+        return out;
+    };
+    auto big = [](const std::u16string& units) {
+        std::string out;
+        for (char16_t u : units) {
+            out += static_cast<char>(u >> 8);
+            out += static_cast<char>(u & 0xFF);
+        }
+        return out;
+    };
+    const std::string window_edge(0x8000 - 2, 'a');  // after the mark, puts the pair of 𠮷 across the first 64 KiB read
+    struct Case {
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {little(u"\uFEFF日本語\r\nC:\\DOS"), "日本語\r\nC:\\DOS"},
+        {big(u"\uFEFF日本語\r\nC:\\DOS"), "日本語\r\nC:\\DOS"},
+        {little(u"\uFEFF𠮷野家"), "𠮷野家"},
+        {little(u"\uFEFFa\xDC00" u"b"), "a〓b"},      // a lone low surrogate
+        {little(u"\uFEFFa\xD800"), "a〓"},            // a high one at the end
+        {little(u"\uFEFFab") + "x", "ab〓"},           // an odd last byte
+        {"\xFF\xFE", ""},
+        {little(u"\uFEFF" + std::u16string(window_edge.begin(), window_edge.end()) + u"𠮷z"), window_edge + "𠮷z"},
+    };
+    for (const Case& c : cases) {
+        SourceText t;
+        std::string reason;
+        ASSERT_TRUE(load_source(write("unicode.txt", c.bytes).c_str(), t, reason)) << reason;
+        EXPECT_TRUE(t.utf8);
+        const std::string read(t.bytes.begin(), t.bytes.end());
+        EXPECT_TRUE(read == c.utf8) << read.substr(0, 40) << " for " << c.utf8.substr(0, 40);
+    }
+}
+
 TEST_F(LoadSource, NameAndDate) {
     std::string path = write("memo.txt", "x");
     struct stat status {};

@@ -3,6 +3,8 @@
 // same placeholders, its lines fit an 80-column terminal, and the program
 // speaks Japanese in a Japanese locale and English otherwise.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <fstream>
@@ -152,11 +154,49 @@ TEST(Language, JapaneseInAJapaneseLocaleEnglishOtherwise) {
         EXPECT_EQ(wrong.status, 2);
         EXPECT_EQ(wrong.err, std::string(c.unknown) + c.hint);
     }
-    // A reason the record source gives in English, in Japanese too.
+    // Why a record is refused, in Japanese too, whatever names or numbers
+    // it holds.
+    char dir[] = "/tmp/qxw-refused-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string cut = std::string(dir) + "/QXSET.ENV";
+    write_file(cut, std::string(2000, '\0'));
+    const struct {
+        std::vector<std::string> args;
+        std::string starts;
+    } refused[] = {
+        {{"/\x1b" "12x", "a.txt"}, "QXW.EXE: アドレス引数"},
+        {{"/K9", "a.txt"}, "QXW.EXE: /K9: kinsoku は 0 から 3 までです\n"},
+        {{"--options", cut, "a.txt"}, "QXW.EXE: " + cut + ": QXSET.ENV (2532 バイト) でも"},
+        {{"--options", dir, "a.txt"}, std::string("QXW.EXE: ") + dir + ": 通常のファイルではありません\n"},
+    };
     qxw_run_locale = "ja_JP.UTF-8";
-    QxwRun malformed = run_qxw({"/\x1b" "12x", "a.txt"});
+    for (const auto& r : refused) {
+        QxwRun run = run_qxw(r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind(r.starts, 0), 0u) << run.err;
+    }
     qxw_run_locale = "C.UTF-8";
-    EXPECT_EQ(malformed.err.rfind("QXW.EXE: アドレス引数", 0), 0u) << malformed.err;
+    unlink(cut.c_str());
+    rmdir(dir);
+}
+
+// A copy of the program in a directory of the user's own (as the README
+// suggests for a customised record) still finds its catalogue.
+TEST(Language, ACopyElsewhereSpeaksJapaneseToo) {
+    if (!have_japanese_locale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/setup.sh makes it)";
+    char dir[] = "/tmp/qxw-copy-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string copy = std::string(dir) + "/QXW.EXE";
+    write_file(copy, read_file(QXW_EXE));
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    qxw_run_program = copy;
+    qxw_run_locale = "ja_JP.UTF-8";
+    QxwRun help = run_qxw({"--help"});
+    qxw_run_locale = "C.UTF-8";
+    qxw_run_program = QXW_EXE;
+    unlink(copy.c_str());
+    rmdir(dir);
+    EXPECT_EQ(help.out.rfind("使い方: QXW.EXE", 0), 0u) << help.out.substr(0, 80);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ TEST(Reporter, LongMessagesBreakBetweenWordsNotInThem) {
         // classes: not before 、 or 。, nor before a small kana (ァ).
         {"QXW.EXE: 印刷するファイルがありません。", 20, "QXW.EXE: 印刷する\nファイルがありませ\nん。"},
         {"あいうえ、かき", 8, "あいう\nえ、かき"},
+        // nor after an opening bracket: it goes down with what it opens
+        {"あいう (かきく", 9, "あいう\n(かきく"},
+        {"出力先「かきくけ」", 8, "出力先\n「かきく\nけ」"},
     };
     for (const Case& c : cases) EXPECT_EQ(wrap_to_columns(c.text, c.width), c.wrapped) << c.text;
 }

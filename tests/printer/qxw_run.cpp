@@ -15,6 +15,7 @@
 extern char** environ;
 
 std::string qxw_run_locale = "C.UTF-8";
+std::string qxw_run_program = QXW_EXE;
 
 namespace {
 
@@ -58,7 +59,7 @@ QxwRun run_qxw(const std::vector<std::string>& args, const std::string& dir, int
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return run;
     std::vector<char*> argv;
-    std::string program = QXW_EXE;
+    std::string program = qxw_run_program;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());

@@ -13,6 +13,8 @@ struct QxwRun {
 // The locale the runs get (LC_ALL; LANGUAGE and the other LC_ words are
 // not passed on): C.UTF-8 unless a test sets another.
 extern std::string qxw_run_locale;
+// The program the runs start: the built QXW.EXE unless a test sets a copy.
+extern std::string qxw_run_program;
 
 // Runs QXW.EXE in `dir` with `args`; `memory` >= 0 becomes its descriptor 3;
 // standard input is `input` (a path).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # QXW.EXE on an 80-column terminal (a pty of its own) with a file name longer
 # than a line: its status line stays within one line of the terminal, so
-# each update rewrites it in place, and a long message breaks between words.
+# each update rewrites it in place, and still shows the page and the end of
+# the name (its start gives way); a long message breaks between words.
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -32,6 +33,8 @@ def on_terminal(args):
 text = on_terminal(["-o", "out.pdf", name]) + on_terminal(["-o", "out.pdf", "not there " + name])
 updates = re.findall(r"\r(QXW\.EXE: [^\r\n]*?)\x1b\[K", text)
 problems = [u for u in updates if len(u) > 79]
+problems += ["the page or the name's end is not shown: " + u for u in updates
+             if not re.search(r"^QXW\.EXE: \.\.\.[a-z]*name\.txt  page \d+  \(\d+ pages so far\)$", u)]
 if not updates:
     problems.append("no status line: " + repr(text[:300]))
 lines = [l for l in re.sub(r"\x1b\[K", "", text).replace("\r", "\n").split("\n") if l.strip()]
