@@ -1,7 +1,7 @@
 // Host names in the DOS view: the CP932 form of a UTF-8 name, the 8.3 test,
 // the short form, and the aliases of one directory's names (collisions, double-byte cuts,
-// dots, blanks, case, long extensions, names without a CP932 form, and the
-// same aliases whatever order the names come in).
+// dots, blanks, case, long extensions, names without a CP932 form, names
+// written decomposed, and the same aliases whatever order the names come in).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,8 @@ TEST(Cp932Form, OfUtf8Names) {
         {"\xc0\xaf", false, ""},                     // an overlong '/'
         {"\xed\xa0\x80", false, ""},                 // a surrogate
         {"\xc2\x85", false, ""},                     // a C1 control
+        {"\xe3\x81\x8b\xe3\x82\x99", true, "\x82\xaa"},  // か + U+3099 is が
+        {"cafe\xcc\x81", false, "caf"},             // e + U+0301 is é, which has none
     };
     for (const Case& c : cases) {
         std::string cp932;
@@ -79,6 +81,13 @@ const std::string nihongo_sj = "\x93\xfa\x96\x7b\x8c\xea";
 const std::string no_file = "\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab";  // のファイル
 const std::string a_hiragana = "\xe3\x81\x82";                             // あ
 const std::string a_hiragana_sj = "\x82\xa0";
+// Written decomposed: か゛ぎ (か U+3099 ぎ), は゜ん (は U+309A ん), cafe U+0301.
+const std::string kagi_decomposed = "\xe3\x81\x8b\xe3\x82\x99\xe3\x81\x8e";
+const std::string gagi = "\xe3\x81\x8c\xe3\x81\x8e";  // がぎ, composed
+const std::string gagi_sj = "\x82\xaa\x82\xac";
+const std::string pan_decomposed = "\xe3\x81\xaf\xe3\x82\x9a\xe3\x82\x93";
+const std::string cafe_decomposed = "cafe\xcc\x81";
+const std::string cafe = "caf\xc3\xa9";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Aliases,
@@ -137,7 +146,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xef\xbd\x81\xef\xbd\x82\xef\xbd\x83\xef\xbd\x84\xef\xbd\x85.txt"},  // ａｂｃｄｅ.txt
                   {{"\xef\xbd\x81\xef\xbd\x82.txt", "\x82\x60\x82\x61.TXT"},
                    {"\xef\xbd\x81\xef\xbd\x82\xef\xbd\x83\xef\xbd\x84\xef\xbd\x85.txt",
-                    "\x82\x60\x82\x61\x82\x62~1.TXT"}}}));
+                    "\x82\x60\x82\x61\x82\x62~1.TXT"}}},
+        AliasCase{"names written decomposed are read composed: voiced and semi-voiced kana, é",
+                  {kagi_decomposed + ".txt", pan_decomposed + ".txt", cafe_decomposed + ".txt", cafe + ".htm"},
+                  {{kagi_decomposed + ".txt", gagi_sj + ".TXT"},
+                   {pan_decomposed + ".txt", "\x82\xcf\x82\xf1.TXT"},  // ぱん.TXT
+                   {cafe_decomposed + ".txt", "CAF~1.TXT"},
+                   {cafe + ".htm", "CAF~1.HTM"}}},
+        AliasCase{"a name and its decomposed twin: the first in host byte order keeps the form",
+                  {gagi + ".txt", kagi_decomposed + ".txt", cafe + ".txt", cafe_decomposed + ".txt"},
+                  {{kagi_decomposed + ".txt", gagi_sj + ".TXT"},  // か (E3 81 8B) before が (E3 81 8C)
+                   {gagi + ".txt", gagi_sj + "~1.TXT"},
+                   {cafe_decomposed + ".txt", "CAF~1.TXT"},      // 'e' before 0xC3
+                   {cafe + ".txt", "CAF~2.TXT"}}},
+        AliasCase{"a mark that composes with nothing stays without a form",
+                  {"x\xe3\x82\x99.txt", "\xe3\x82\x93\xe3\x82\x99.txt", "\xe3\x82\x99"},  // x゛, ん゛, ゛
+                  {{"x\xe3\x82\x99.txt", "X~1.TXT"},
+                   {"\xe3\x82\x93\xe3\x82\x99.txt", "\x82\xf1~1.TXT"},
+                   {"\xe3\x82\x99", "~1"}}},
+        AliasCase{"what NFC changes without a mark: a character with a CP932 form stays",
+                  {"10\xe2\x84\xab.txt", "\xef\xa8\x90.txt", "\xe2\x84\xa6.txt"},  // 10Å (ANGSTROM SIGN), 塚 U+FA10, OHM SIGN
+                  {{"10\xe2\x84\xab.txt", "10\x81\xf0.TXT"},
+                   {"\xef\xa8\x90.txt", "\xed\x80.TXT"},
+                   {"\xe2\x84\xa6.txt", "\x83\xb6.TXT"}}}));  // the OHM SIGN has none: Ω
 
 TEST(Aliases, BeyondNineTheBaseGivesWay) {
     std::vector<std::string> names;
@@ -190,6 +221,8 @@ TEST(ShortForm, IsTheCp932FormUpperCasedWhereItFits83) {
         {"a b.txt", nullptr},
         {"x+y", nullptr},
         {"caf\xc3\xa9", nullptr},  // é has no CP932 form
+        {"\xe3\x81\x8b\xe3\x82\x99\xe3\x81\x8e.txt", "\x82\xaa\x82\xac.TXT"},  // か゛ぎ.txt fits once composed
+        {"a=\xcc\xb8" "b.txt", "A\x81\x82" "B.TXT"},  // '=' + U+0338 is ≠, which DOS takes
         {"bad\x1b", nullptr},
         {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x96\x87\xe6\x9b\xb8", nullptr},  // 日本語文書: ten bytes
     };

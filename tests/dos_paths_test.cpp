@@ -224,6 +224,8 @@ TEST_F(DosPaths, HostPathsAreShownInCp932) {
     make_dir(nihongo + "/" + smile);
     make_dir(nihongo + "/" + smile + "/report-2026");
     make_dir("a\\b");
+    const std::string kagi_decomposed = "\xe3\x81\x8b\xe3\x82\x99\xe3\x81\x8e";  // か U+3099 ぎ
+    make_dir(kagi_decomposed);
     // WAVE DASH and FULLWIDTH TILDE have one CP932 form (0x8160)
     const std::string wave = "\xe8\xb3\x87\xe6\x96\x99\xe3\x80\x9c";   // 資料〜
     const std::string tilde = "\xe8\xb3\x87\xe6\x96\x99\xef\xbd\x9e";  // 資料～
@@ -240,6 +242,7 @@ TEST_F(DosPaths, HostPathsAreShownInCp932) {
         // a component without a CP932 form is shown by its alias; long names stay whole
         {root + "/" + nihongo + "/" + smile + "/report-2026", "D:\\\x93\xfa\x96\x7b\x8c\xea\\DIR~1\\report-2026"},
         {root + "/a\\b", "D:\\A_B~1"},  // and so is one holding a backslash
+        {root + "/" + kagi_decomposed, "D:\\\x82\xaa\x82\xac"},  // written decomposed, shown composed: がぎ
         // of names with one CP932 form, the one that form leads to shows it, the others their aliases
         {root + "/x/" + wave, "D:\\x\\" + shiryo_sj},
         {root + "/x/" + tilde, "D:\\x\\" + shiryo_sj + "~1"},

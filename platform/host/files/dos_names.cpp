@@ -1,4 +1,5 @@
-// Host names in the DOS view. A host name is read as UTF-8 and put into CP932;
+// Host names in the DOS view. A host name is read as UTF-8, composed where it
+// was written decomposed (composed_name.hpp), and put into CP932;
 // where that form, upper-cased as DOS holds names, fits 8.3 it is the name DOS
 // sees. Any other name gets an alias made as long-name file systems make them:
 // upper case, blanks and inner dots dropped, characters DOS refuses replaced
@@ -9,8 +10,10 @@
 #include "platform/host/files/dos_names.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp932_lookup.hpp"
+#include "platform/host/files/composed_name.hpp"
 
 namespace {
 
@@ -55,6 +58,22 @@ int code_of(char32_t c) {
     return c == no_character || (c >= 0x7F && c <= 0x9F) ? -1 : cp932_code_of(c);
 }
 
+// A character without a CP932 form that composing its name may change (see
+// composed_name.hpp).
+bool may_compose(char32_t c) { return c >= 0x300 && c != no_character; }
+
+// `convert(name, &composable)` on the host name and, where it met a character
+// that may compose and the composed name differs, once more on that: every
+// conversion of a host name goes through here.
+template <class Convert>
+auto as_composed(std::string_view host_name, Convert convert) {
+    bool composable = false;
+    auto result = convert(host_name, &composable);
+    std::string composed;
+    if (composable && composed_name(host_name, &composed)) result = convert(composed, &composable);
+    return result;
+}
+
 // Appends a code's bytes to out[0..limit); false when they do not fit.
 bool put_code(int code, char* out, std::size_t& at, std::size_t limit) {
     std::size_t width = code >= 0x100 ? 2 : 1;
@@ -92,33 +111,39 @@ char32_t upper(char32_t c) {
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The CP932 code of one alias character, or -1 when it is dropped.
-int alias_code(char32_t c) {
+// The CP932 code of one alias character, or -1 when it is dropped
+// (`composable` set when it may compose).
+int alias_code(char32_t c, bool* composable) {
     if (c == no_character || is_control(c) || c == ' ' || c == '.') return -1;
     if (refused_by_dos(c)) return '_';
-    return cp932_code_of(upper(c));
+    int code = cp932_code_of(upper(c));
+    if (code < 0 && may_compose(c)) *composable = true;
+    return code;
 }
 
-// The alias characters of host_name[from, to) into out[0..limit), up to the
-// first that does not fit whole (the rest is cut).
-void put_alias_part(const char* host_name, std::size_t from, std::size_t to, char* out, std::size_t limit) {
+// The alias characters of name[from, to) into out[0..limit), up to the
+// first that does not fit whole (the rest is cut: no character after it can
+// compose with one before it).
+void put_alias_part(const char* name, std::size_t from, std::size_t to, char* out, std::size_t limit,
+                    bool* composable) {
     std::size_t at = 0;
     for (std::size_t i = from; i < to;) {
-        auto byte = static_cast<unsigned char>(host_name[i]);
-        int code = byte < 0x80 ? (++i, alias_code(byte)) : alias_code(next_code_point(host_name, to, i));
+        auto byte = static_cast<unsigned char>(name[i]);
+        int code = byte < 0x80 ? (++i, alias_code(byte, composable))
+                               : alias_code(next_code_point(name, to, i), composable);
         if (code >= 0 && !put_code(code, out, at, limit)) return;
     }
 }
 
-}  // namespace
-
-bool cp932_form(const std::string& host_name, std::string* cp932) {
+bool cp932_form_of(std::string_view name, std::string* cp932, bool* composable) {
     cp932->clear();
     bool whole = true;
-    for (std::size_t i = 0; i < host_name.size();) {
-        int code = code_of(next_code_point(host_name.data(), host_name.size(), i));
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t c = next_code_point(name.data(), name.size(), i);
+        int code = code_of(c);
         if (code < 0) {
             whole = false;
+            if (may_compose(c)) *composable = true;
         } else {
             if (code >= 0x100) cp932->push_back(static_cast<char>(code >> 8));
             cp932->push_back(static_cast<char>(code & 0xFF));
@@ -127,20 +152,22 @@ bool cp932_form(const std::string& host_name, std::string* cp932) {
     return whole;
 }
 
-bool short_form(const char* host_name, char out[12]) {
+bool short_form_of(std::string_view name, char out[12], bool* composable) {
     // Nothing longer than 12 bytes in CP932 fits, so the conversion stops
-    // there; and ASCII is itself, so more than 12 ASCII bytes, or one DOS
-    // refuses, settle it at once.
-    std::size_t size = 0, ascii = 0;
-    for (; host_name[size] != '\0'; ++size) {
-        auto byte = static_cast<unsigned char>(host_name[size]);
-        if (byte >= 0x80) continue;
-        if (++ascii > 12 || byte <= 0x20 || refused_by_dos(byte)) return false;
+    // there; and ASCII is itself, so more than 12 ASCII bytes, or a blank or
+    // control byte, settle it at once (composing turns an ASCII character into
+    // none of fewer bytes).
+    std::size_t ascii = 0;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && (++ascii > 12 || byte <= 0x20)) return false;
     }
     char form[13] = {};
     std::size_t at = 0;
-    for (std::size_t i = 0; i < size;) {
-        int code = code_of(upper(next_code_point(host_name, size, i)));
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t c = next_code_point(name.data(), name.size(), i);
+        int code = code_of(upper(c));
+        if (code < 0 && may_compose(c)) *composable = true;
         if (code < 0 || !put_code(code, form, at, 12)) return false;
     }
     if (!fits_8_3(std::string(form, at))) return false;
@@ -148,23 +175,38 @@ bool short_form(const char* host_name, char out[12]) {
     return true;
 }
 
-AliasBasis alias_basis(const char* host_name) {
-    std::size_t size = std::strlen(host_name);
+AliasBasis alias_basis_of(std::string_view name, bool* composable) {
     // Leading dots go; the last dot after them starts the extension. A '.'
     // byte is never part of a longer UTF-8 sequence.
-    std::size_t start = 0;
-    while (start < size && host_name[start] == '.') ++start;
+    std::size_t size = name.size(), start = 0;
+    while (start < size && name[start] == '.') ++start;
     std::size_t dot = size;
     for (std::size_t i = size; i > start; --i)
-        if (host_name[i - 1] == '.') {
+        if (name[i - 1] == '.') {
             dot = i - 1;
             break;
         }
     AliasBasis basis{};
-    put_alias_part(host_name, start, dot, basis.base, sizeof basis.base);
-    if (dot < size) put_alias_part(host_name, dot + 1, size, basis.extension, sizeof basis.extension);
+    put_alias_part(name.data(), start, dot, basis.base, sizeof basis.base, composable);
+    if (dot < size) put_alias_part(name.data(), dot + 1, size, basis.extension, sizeof basis.extension, composable);
     return basis;
 }
+
+}  // namespace
+
+bool cp932_form(const std::string& host_name, std::string* cp932) {
+    return as_composed(host_name, [&](std::string_view name, bool* composable) {
+        return cp932_form_of(name, cp932, composable);
+    });
+}
+
+bool short_form(const char* host_name, char out[12]) {
+    return as_composed(host_name, [&](std::string_view name, bool* composable) {
+        return short_form_of(name, out, composable);
+    });
+}
+
+AliasBasis alias_basis(const char* host_name) { return as_composed(host_name, alias_basis_of); }
 
 void alias_of(const AliasBasis& basis, unsigned number, char out[12]) {
     // "~" and the number's digits.

@@ -1,7 +1,7 @@
 // The DOS view of one host name: its CP932 form (host names are read as
-// UTF-8), the 8.3 test, the short form of a name that fits 8.3 once
-// upper-cased, the makings of an alias for one that does not, and comparison
-// without regard to case.
+// UTF-8, composed where they were written decomposed), the 8.3 test, the
+// short form of a name that fits 8.3 once upper-cased, the makings of an
+// alias for one that does not, and comparison without regard to case.
 #pragma once
 #include <string>
 
