@@ -10,7 +10,6 @@
 #include "platform/host/files/dos_names.hpp"
 
 #include <cstring>
-#include <string_view>
 
 #include "platform/cp932_lookup.hpp"
 #include "platform/host/files/composed_name.hpp"
@@ -66,11 +65,13 @@ bool may_compose(char32_t c) { return c >= 0x300 && c != no_character; }
 // that may compose and the composed name differs, once more on that: every
 // conversion of a host name goes through here.
 template <class Convert>
-auto as_composed(std::string_view host_name, Convert convert) {
+auto as_composed(const char* host_name, Convert convert) {
     bool composable = false;
     auto result = convert(host_name, &composable);
-    std::string composed;
-    if (composable && composed_name(host_name, &composed)) result = convert(composed, &composable);
+    if (composable) {
+        std::string composed;
+        if (composed_name(host_name, &composed)) result = convert(composed.c_str(), &composable);
+    }
     return result;
 }
 
@@ -135,11 +136,11 @@ void put_alias_part(const char* name, std::size_t from, std::size_t to, char* ou
     }
 }
 
-bool cp932_form_of(std::string_view name, std::string* cp932, bool* composable) {
+bool cp932_form_of(const char* name, std::string* cp932, bool* composable) {
     cp932->clear();
     bool whole = true;
-    for (std::size_t i = 0; i < name.size();) {
-        char32_t c = next_code_point(name.data(), name.size(), i);
+    for (std::size_t i = 0, size = std::strlen(name); i < size;) {
+        char32_t c = next_code_point(name, size, i);
         int code = code_of(c);
         if (code < 0) {
             whole = false;
@@ -152,20 +153,20 @@ bool cp932_form_of(std::string_view name, std::string* cp932, bool* composable) 
     return whole;
 }
 
-bool short_form_of(std::string_view name, char out[12], bool* composable) {
+bool short_form_of(const char* name, char out[12], bool* composable) {
     // Nothing longer than 12 bytes in CP932 fits, so the conversion stops
     // there; and ASCII is itself, so more than 12 ASCII bytes, or a blank or
-    // control byte, settle it at once (composing turns an ASCII character into
-    // none of fewer bytes).
-    std::size_t ascii = 0;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
+    // control byte, settle it at once, composed or not (an ASCII character
+    // composed with a mark becomes one of two bytes, or one without a form).
+    std::size_t size = 0, ascii = 0;
+    for (; name[size] != '\0'; ++size) {
+        auto byte = static_cast<unsigned char>(name[size]);
         if (byte < 0x80 && (++ascii > 12 || byte <= 0x20)) return false;
     }
     char form[13] = {};
     std::size_t at = 0;
-    for (std::size_t i = 0; i < name.size();) {
-        char32_t c = next_code_point(name.data(), name.size(), i);
+    for (std::size_t i = 0; i < size;) {
+        char32_t c = next_code_point(name, size, i);
         int code = code_of(upper(c));
         if (code < 0 && may_compose(c)) *composable = true;
         if (code < 0 || !put_code(code, form, at, 12)) return false;
@@ -175,10 +176,10 @@ bool short_form_of(std::string_view name, char out[12], bool* composable) {
     return true;
 }
 
-AliasBasis alias_basis_of(std::string_view name, bool* composable) {
+AliasBasis alias_basis_of(const char* name, bool* composable) {
     // Leading dots go; the last dot after them starts the extension. A '.'
     // byte is never part of a longer UTF-8 sequence.
-    std::size_t size = name.size(), start = 0;
+    std::size_t size = std::strlen(name), start = 0;
     while (start < size && name[start] == '.') ++start;
     std::size_t dot = size;
     for (std::size_t i = size; i > start; --i)
@@ -187,21 +188,21 @@ AliasBasis alias_basis_of(std::string_view name, bool* composable) {
             break;
         }
     AliasBasis basis{};
-    put_alias_part(name.data(), start, dot, basis.base, sizeof basis.base, composable);
-    if (dot < size) put_alias_part(name.data(), dot + 1, size, basis.extension, sizeof basis.extension, composable);
+    put_alias_part(name, start, dot, basis.base, sizeof basis.base, composable);
+    if (dot < size) put_alias_part(name, dot + 1, size, basis.extension, sizeof basis.extension, composable);
     return basis;
 }
 
 }  // namespace
 
 bool cp932_form(const std::string& host_name, std::string* cp932) {
-    return as_composed(host_name, [&](std::string_view name, bool* composable) {
+    return as_composed(host_name.c_str(), [&](const char* name, bool* composable) {
         return cp932_form_of(name, cp932, composable);
     });
 }
 
 bool short_form(const char* host_name, char out[12]) {
-    return as_composed(host_name, [&](std::string_view name, bool* composable) {
+    return as_composed(host_name, [&](const char* name, bool* composable) {
         return short_form_of(name, out, composable);
     });
 }
