@@ -86,6 +86,20 @@ constexpr Entry table[] = {
     {Message::document_not_taken, Severity::error, "the destination %1 did not take the document: %2"},
     {Message::job_stopped, Severity::note, "%1 (the destination is stopped: the job waits for it)"},
     {Message::pdf_unreadable, Severity::error, "cannot read %1"},
+    {Message::preview_sheet, Severity::status, "sheet %1 of %2: %3"},
+    {Message::preview_page, Severity::status, "page %1"},
+    {Message::preview_pages, Severity::status, "pages %1, %2"},
+    {Message::preview_blank, Severity::status, "blank"},
+    {Message::preview_first_pass, Severity::status, "(first pass)"},
+    {Message::preview_second_pass, Severity::status, "(second pass)"},
+    {Message::preview_landscape, Severity::status, "%1 landscape"},
+    {Message::preview_portrait, Severity::status, "%1 portrait"},
+    {Message::preview_booklet, Severity::status, "booklet"},
+    {Message::preview_document, Severity::status, "document %1 of %2"},
+    {Message::preview_go_to, Severity::status, "go to sheet: %1_"},
+    {Message::preview_keys, Severity::status, "Space PgUp Home End n+Enter +/- p q"},
+    {Message::preview_zoomed_keys, Severity::status, "arrows move  PgDn PgUp +/- p q"},
+    {Message::preview_no_sheet, Severity::status, "no sheet %1 (1-%2)"},
     {Message::status_line, Severity::status, "%1  page %2  (%3 pages so far)"},
     {Message::turn_stack, Severity::status,
      "once the odd pages are out, turn the stack over,\nput it back in the tray and press a key."},
@@ -179,6 +193,8 @@ std::string first_columns(const std::string& text, unsigned width) {
     return text;
 }
 
+}  // namespace
+
 unsigned columns_of(const std::string& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     unsigned used = 0;
@@ -190,9 +206,8 @@ unsigned columns_of(const std::string& text) {
     return used;
 }
 
-// The end of `text` that fits in `width` columns, after "..." where its
-// start is left out (a name keeps the part that tells it from its
-// neighbours, the rest of the line stays readable).
+// A name shortened from its start keeps the part that tells it from its
+// neighbours, and the rest of the line stays readable.
 std::string last_columns(const std::string& text, unsigned width) {
     if (columns_of(text) <= width) return text;
     if (width <= 3) return std::string("...").substr(0, width);
@@ -206,8 +221,6 @@ std::string last_columns(const std::string& text, unsigned width) {
     }
     return "...";
 }
-
-}  // namespace
 
 std::string wrap_to_columns(const std::string& text, unsigned width) {
     if (width < 8) return text;
