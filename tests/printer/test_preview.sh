@@ -174,6 +174,16 @@ start -o printed.pdf five.txt
 tmux -L "$socket" send-keys p
 handed_back p 0
 [ "$(sheets printed.pdf 2>/dev/null)" = 5 ] || fail "p: printed.pdf has $(sheets printed.pdf 2>/dev/null) pages, not 5"
+# The second of two documents keeps its name among them: printed-2.pdf.
+rm -f printed.pdf
+head -n "$lines" five.txt > one.txt
+start -o printed.pdf five.txt one.txt
+tmux -L "$socket" send-keys End
+wait_for 24 "document 2 of 2" || fail "End on two documents: $(status)"
+tmux -L "$socket" send-keys p
+handed_back "p on the second document" 0
+[ ! -e printed.pdf ] || fail "p on the second document wrote printed.pdf"
+[ "$(sheets printed-2.pdf 2>/dev/null)" = 1 ] || fail "p on the second document: printed-2.pdf has $(sheets printed-2.pdf 2>/dev/null) pages, not 1"
 
 # In a Japanese locale the status line is Japanese; a long name gives way
 # from its start to the sheet.
