@@ -19,13 +19,14 @@ constexpr const char* chafa_soname = "libchafa.so.0";
 
 // Every function of libchafa the preview calls, typed from its header, and
 // the one of GLib its answer needs, found through libchafa.
-#define CHAFA_FUNCTIONS(F)                                                                                  \
-    F(chafa_canvas_config_new) F(chafa_canvas_config_set_canvas_mode) F(chafa_canvas_config_set_cell_geometry) \
-    F(chafa_canvas_config_set_dither_mode) F(chafa_canvas_config_set_geometry)                             \
-    F(chafa_canvas_config_set_pixel_mode) F(chafa_canvas_config_set_symbol_map) F(chafa_canvas_config_unref) \
-    F(chafa_canvas_draw_all_pixels) F(chafa_canvas_new) F(chafa_canvas_print) F(chafa_canvas_unref)          \
-    F(chafa_symbol_map_add_by_tags) F(chafa_symbol_map_new) F(chafa_symbol_map_unref) F(chafa_term_db_detect) \
-    F(chafa_term_db_get_default) F(chafa_term_db_get_fallback_info) F(chafa_term_info_have_seq)             \
+#define CHAFA_FUNCTIONS(F)                                                                             \
+    F(chafa_canvas_config_new) F(chafa_canvas_config_set_canvas_mode)                                  \
+    F(chafa_canvas_config_set_cell_geometry) F(chafa_canvas_config_set_dither_mode)                    \
+    F(chafa_canvas_config_set_geometry) F(chafa_canvas_config_set_pixel_mode)                          \
+    F(chafa_canvas_config_set_symbol_map) F(chafa_canvas_config_unref) F(chafa_canvas_draw_all_pixels) \
+    F(chafa_canvas_new) F(chafa_canvas_print) F(chafa_canvas_unref) F(chafa_symbol_map_add_by_tags)    \
+    F(chafa_symbol_map_new) F(chafa_symbol_map_unref) F(chafa_term_db_detect)                          \
+    F(chafa_term_db_get_default) F(chafa_term_db_get_fallback_info) F(chafa_term_info_have_seq)        \
     F(chafa_term_info_set_seq) F(chafa_term_info_supplement) F(chafa_term_info_unref) F(g_string_free)
 
 struct ChafaFunctions {

@@ -23,11 +23,11 @@ namespace {
 constexpr const char* cups_soname = "libcups.so.2";
 
 // Every function of libcups the spooling calls, typed from its header.
-#define CUPS_FUNCTIONS(F)                                                                                   \
-    F(cupsAddOption) F(cupsCancelJob2) F(cupsCreateJob) F(cupsDoRequest) F(cupsEncryption)                 \
-    F(cupsFinishDocument) F(cupsFreeOptions) F(cupsLastError) F(cupsLastErrorString) F(cupsServer)         \
-    F(cupsStartDocument) F(cupsWriteRequestData) F(httpAssembleURIf) F(httpClose) F(httpConnect2)          \
-    F(httpSetTimeout) F(ippAddString) F(ippDelete) F(ippFindAttribute) F(ippGetBoolean) F(ippGetInteger)   \
+#define CUPS_FUNCTIONS(F)                                                                                \
+    F(cupsAddOption) F(cupsCancelJob2) F(cupsCreateJob) F(cupsDoRequest) F(cupsEncryption)               \
+    F(cupsFinishDocument) F(cupsFreeOptions) F(cupsLastError) F(cupsLastErrorString) F(cupsServer)       \
+    F(cupsStartDocument) F(cupsWriteRequestData) F(httpAssembleURIf) F(httpClose) F(httpConnect2)        \
+    F(httpSetTimeout) F(ippAddString) F(ippDelete) F(ippFindAttribute) F(ippGetBoolean) F(ippGetInteger) \
     F(ippGetString) F(ippNewRequest) F(ippPort)
 
 struct CupsFunctions {
