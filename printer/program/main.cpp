@@ -384,6 +384,8 @@ int main(int argc, char** argv) {
 
     std::string destination, why_none;
     if (!line.output && first < end) {
+        // Without the spooler's library nothing is printed, nor written.
+        if (!spool_open()) return messages_exit_status();
         destination = spool_destination(line.destination, why_none);
     }
     // The faces are looked up once, by the first document, for all of them.

@@ -237,6 +237,10 @@ bool prepare(Preview& p, const std::vector<std::vector<const SourceText*>>& docu
 PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>>& documents,
                                 const CheckedOptions& options, std::time_t now, PictureMode mode) {
     PreviewResult result;
+    if (!picture_library_open()) {
+        result.status = 1;
+        return result;
+    }
     Preview p;
     std::string error;
     if (!prepare(p, documents, options, now, error) || !terminal_take(p.term, error)) {
