@@ -60,10 +60,13 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries (curses, cairo, fontconfig, FreeType, ICU, CUPS, chafa, the C++
-# runtime) from the binaries themselves, with dpkg-shlibdeps; the fonts by name.
+# The libraries the binaries link (curses, cairo, fontconfig, FreeType, ICU,
+# the C++ runtime) from the binaries themselves, with dpkg-shlibdeps; by name
+# the two QXW.EXE opens when a run spools or previews, which shlibdeps cannot
+# see (the versions that have every function it calls), and the fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, fonts-ipaexfont-mincho")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcups2 (>= 1.7.0), libchafa0 (>= 1.6.0), fonts-ipaexfont-gothic, fonts-ipaexfont-mincho")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-motoya-l-maruberi, fonts-klee, fonts-aoyagi-kouzan-t, fonts-kouzan-mouhitsu, fonts-noto-cjk, fonts-dejavu-core, fonts-symbola, cups-client")
 include(CPack)

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Every figure of the README's benchmark section in one run, side by side with its reference,
 # written into the README and bench/RESULTS.md between their <!-- bench:NAME:begin/end -->
 # markers (bench/tables.py put), so that no figure is copied by hand:

@@ -13,24 +13,30 @@ void append_ascii(std::u32string& out, const char* text) {
     for (; *text; ++text) out += static_cast<char32_t>(static_cast<unsigned char>(*text));
 }
 
-// A decoded character as a heading shows it: tabs as a space, other codes
-// that are not text as the substitute mark.
-char32_t shown(const DecodedChar& c) {
-    if (c.kind == char_tab) return U' ';
-    if (c.kind == char_text || c.kind == char_rule || c.kind == char_substitute) return c.cp;
-    return substitute_mark;
+// A decoded character as a heading shows it: a tab as a space, a control
+// byte as the text shows one (^[, or a space with control_code_mode 1),
+// other codes that are not text as the substitute mark.
+void append_shown(std::u32string& out, const DecodedChar& c, bool control_as_space) {
+    if (c.kind == char_tab || (c.kind == char_control && control_as_space)) {
+        out += U' ';
+    } else if (c.kind == char_control) {
+        out += U'^';
+        out += control_letter(c.cp);
+    } else {
+        out += c.kind == char_text || c.kind == char_rule || c.kind == char_substitute ? c.cp : substitute_mark;
+    }
 }
 
 // A UTF-8 text (the file's name) cluster by cluster, as the layout sets the
 // text: composed to NFC, default-ignorable characters left out.
-void append_utf8_text(std::u32string& out, const std::string& text) {
+void append_utf8_text(std::u32string& out, const std::string& text, bool control_as_space) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const DecodeTables& tables = decode_tables();
     for (std::size_t i = 0; i < text.size();) {
         DecodedChar c = decode_utf8_at(bytes, text.size(), i);
         i += c.length ? c.length : 1;
         if (c.kind != char_text && c.kind != char_rule) {
-            out += shown(c);
+            append_shown(out, c, control_as_space);
             continue;
         }
         char32_t cps[cluster_capacity];
@@ -74,6 +80,7 @@ void expand_headings(const CheckedOptions& checked, const SourceText& text, std:
                      std::time_t now, LogicalPage& page) {
     const OptionBlock& options = checked.record();
     const char separator = options.date_separator == 1 ? '-' : '/';
+    const bool control_as_space = options.control_code_mode == 1;
     page.page_number = page_number;
     page.source = &text;
     for (int i = 0; i < 8; ++i) {
@@ -90,7 +97,7 @@ void expand_headings(const CheckedOptions& checked, const SourceText& text, std:
                 char code = static_cast<char>(bytes[at + 1]);
                 bool known = true;
                 switch (code) {
-                case 'N': append_utf8_text(out, text.name); break;
+                case 'N': append_utf8_text(out, text.name, control_as_space); break;
                 case 'P': append_ascii(out, std::to_string(page_number).c_str()); break;
                 case 'D': append_date(out, now, separator); break;
                 case 'd': append_time(out, now); break;
@@ -105,7 +112,7 @@ void expand_headings(const CheckedOptions& checked, const SourceText& text, std:
                 }
             }
             DecodedChar c = decode_cp932_at(bytes, size, at);
-            out += shown(c);
+            append_shown(out, c, control_as_space);
             at += c.length ? c.length : 1;
         }
     }

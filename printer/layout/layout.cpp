@@ -357,7 +357,7 @@ private:
                     put(line, U' ', 1, glyph_text);
                 } else {
                     put(line, U'^', 1, glyph_control);
-                    put(line, c.cp == 0x7F ? U'?' : c.cp + 0x40, 1, glyph_control);
+                    put(line, control_letter(c.cp), 1, glyph_control);
                 }
                 break;
             case char_substitute: put(line, c.cp, need, glyph_substitute); break;

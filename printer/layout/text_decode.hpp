@@ -35,6 +35,9 @@ enum CharClass : std::uint8_t {
     char_end,         // the end of the text (or a DOS end-of-file mark as its last byte)
 };
 
+// The letter after "^" that shows a control byte on the page (^A, ^[, ^?).
+constexpr char32_t control_letter(char32_t byte) { return byte == 0x7F ? U'?' : byte + 0x40; }
+
 struct DecodedChar {
     char32_t cp = 0;               // what to draw
     std::uint8_t length = 0;       // bytes taken

@@ -368,7 +368,9 @@ int main(int argc, char** argv) {
     }
 
     const std::time_t now = run_time();
-    // The preview shows the documents; p prints the one shown, as below.
+    // The documents printed: all of them, or the one shown when p is pressed
+    // in the preview, under the name (FILE-2.pdf ...) it has among them.
+    std::size_t first = 0, end = documents.size();
     if (line.preview && !documents.empty()) {
         std::vector<std::vector<const SourceText*>> shown;
         for (const Document& doc : documents) shown.push_back(doc.files);
@@ -376,17 +378,20 @@ int main(int argc, char** argv) {
         // A file that could not be read was said before the preview: its
         // status stands when the preview ends without printing.
         if (!seen.print) return std::max(seen.status, messages_exit_status());
-        documents = {documents[seen.document]};
+        first = seen.document;
+        end = first + 1;
     }
 
     std::string destination, why_none;
-    if (!line.output && !documents.empty()) {
+    if (!line.output && first < end) {
+        // Without the spooler's library nothing is printed, nor written.
+        if (!spool_open()) return messages_exit_status();
         destination = spool_destination(line.destination, why_none);
     }
     // The faces are looked up once, by the first document, for all of them.
     FontSet fonts;
     const Run run{line, options, now, loaded, fonts};
-    for (std::size_t i = 0; i < documents.size(); ++i) print_document(run, documents[i], i, destination, why_none);
+    for (std::size_t i = first; i < end; ++i) print_document(run, documents[i], i, destination, why_none);
     if (!fonts.undrawn.empty())
         report(fonts.undrawn.size() == 1 ? Message::undrawn_character : Message::undrawn_characters,
                {std::to_string(fonts.undrawn.size()), undrawn_codes(fonts)});

@@ -40,6 +40,7 @@ constexpr Entry table[] = {
     {Message::unknown_preview_mode, Severity::usage, "unknown preview mode %1 (symbols, sixel, kitty, iterm2)"},
     {Message::preview_needs_terminal, Severity::usage, "--preview needs a terminal on standard output"},
     {Message::preview_failed, Severity::error, "--preview: %1"},
+    {Message::preview_library_missing, Severity::error, "--preview needs %1, which cannot be loaded (%2)"},
     {Message::record_not_regular, Severity::usage, "%1: not a regular file"},
     {Message::record_read_error, Severity::usage, "%1: read error"},
     {Message::record_no_block, Severity::usage, "%1: not a QXSET.ENV (2532 bytes) nor a file holding an option block"},
@@ -69,6 +70,7 @@ constexpr Entry table[] = {
     {Message::cannot_write, Severity::error, "%1: cannot write: %2"},
     {Message::write_error, Severity::error, "%1: write error: %2"},
     {Message::cannot_replace, Severity::error, "%1: cannot replace: %2"},
+    {Message::spool_library_missing, Severity::error, "printing needs %1, which cannot be loaded (%2)"},
     {Message::no_temporary_for_spooler, Severity::error, "no temporary file for the spooler: %1"},
     {Message::spool_timeout_refused, Severity::warning,
      "QXW_SPOOL_TIMEOUT=%1 is no number of seconds over 0 up to 3600; 10 used"},
@@ -86,6 +88,20 @@ constexpr Entry table[] = {
     {Message::document_not_taken, Severity::error, "the destination %1 did not take the document: %2"},
     {Message::job_stopped, Severity::note, "%1 (the destination is stopped: the job waits for it)"},
     {Message::pdf_unreadable, Severity::error, "cannot read %1"},
+    {Message::preview_sheet, Severity::status, "sheet %1 of %2: %3"},
+    {Message::preview_page, Severity::status, "page %1"},
+    {Message::preview_pages, Severity::status, "pages %1, %2"},
+    {Message::preview_blank, Severity::status, "blank"},
+    {Message::preview_first_pass, Severity::status, "(first pass)"},
+    {Message::preview_second_pass, Severity::status, "(second pass)"},
+    {Message::preview_landscape, Severity::status, "%1 landscape"},
+    {Message::preview_portrait, Severity::status, "%1 portrait"},
+    {Message::preview_booklet, Severity::status, "booklet"},
+    {Message::preview_document, Severity::status, "document %1 of %2"},
+    {Message::preview_go_to, Severity::status, "go to sheet: %1_"},
+    {Message::preview_keys, Severity::status, "Space PgUp Home End n+Enter +/- p q"},
+    {Message::preview_zoomed_keys, Severity::status, "arrows move  PgDn PgUp +/- p q"},
+    {Message::preview_no_sheet, Severity::status, "no sheet %1 (1-%2)"},
     {Message::status_line, Severity::status, "%1  page %2  (%3 pages so far)"},
     {Message::turn_stack, Severity::status,
      "once the odd pages are out, turn the stack over,\nput it back in the tray and press a key."},
@@ -179,6 +195,8 @@ std::string first_columns(const std::string& text, unsigned width) {
     return text;
 }
 
+}  // namespace
+
 unsigned columns_of(const std::string& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     unsigned used = 0;
@@ -190,9 +208,8 @@ unsigned columns_of(const std::string& text) {
     return used;
 }
 
-// The end of `text` that fits in `width` columns, after "..." where its
-// start is left out (a name keeps the part that tells it from its
-// neighbours, the rest of the line stays readable).
+// A name shortened from its start keeps the part that tells it from its
+// neighbours, and the rest of the line stays readable.
 std::string last_columns(const std::string& text, unsigned width) {
     if (columns_of(text) <= width) return text;
     if (width <= 3) return std::string("...").substr(0, width);
@@ -206,8 +223,6 @@ std::string last_columns(const std::string& text, unsigned width) {
     }
     return "...";
 }
-
-}  // namespace
 
 std::string wrap_to_columns(const std::string& text, unsigned width) {
     if (width < 8) return text;

@@ -16,6 +16,7 @@ enum class Message {
     // usage
     needs_argument, unknown_option, unknown_override, output_and_destination, record_named_twice,
     no_file, record_refused, unknown_preview_mode, preview_needs_terminal, preview_failed,
+    preview_library_missing,
     // why a record is refused (the text of record_refused)
     record_not_regular, record_read_error, record_no_block, record_block_cut_short, override_out_of_range,
     address_malformed, address_without_memory, address_no_record,
@@ -26,9 +27,13 @@ enum class Message {
     no_temporary, is_an_input, link_refused, render_failed, wrote_no_destination,
     cannot_create, cannot_write, write_error, cannot_replace,
     // the spooler
-    no_temporary_for_spooler, spool_timeout_refused, job, first_pass, second_pass, not_printed,
-    no_default, spooler_silent, spooler_silent_within, spooler_failed, destination_unknown,
+    spool_library_missing, no_temporary_for_spooler, spool_timeout_refused, job, first_pass, second_pass,
+    not_printed, no_default, spooler_silent, spooler_silent_within, spooler_failed, destination_unknown,
     destination_not_accepting, job_refused, document_not_taken, job_stopped, pdf_unreadable,
+    // the preview's status line
+    preview_sheet, preview_page, preview_pages, preview_blank, preview_first_pass, preview_second_pass,
+    preview_landscape, preview_portrait, preview_booklet, preview_document, preview_go_to, preview_keys,
+    preview_zoomed_keys, preview_no_sheet,
     // the terminal
     status_line, turn_stack, help, try_help,
 };
@@ -60,6 +65,12 @@ void messages_reset();
 const char* message_english(Message id);
 // How many messages the table holds (ids 0 to this less one).
 constexpr int message_count = static_cast<int>(Message::try_help) + 1;
+
+// The columns a UTF-8 text takes on a terminal (a wide character two).
+unsigned columns_of(const std::string& text);
+// The end of `text` that fits in `width` columns, after "..." where its
+// start is left out.
+std::string last_columns(const std::string& text, unsigned width);
 
 // A UTF-8 text broken into lines of at most `width` columns (a wide
 // character takes two): at a space, or between wide characters (not before

@@ -77,7 +77,8 @@ std::string status_text(const Preview& p, const TerminalSize& size) {
     facts.zoom = zoom_levels[p.zoom];
     facts.typed = p.typed;
     facts.message = p.message;
-    return "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0;7m" + status_line(facts, size.cols) + "\x1b[0m";
+    return "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0;7m" + for_terminal(status_line(facts, size.cols)) +
+           "\x1b[0m";
 }
 
 // In a graphics mode only the cells the paper covers are sent (the bytes
@@ -107,7 +108,7 @@ void draw(Preview& p) {
         std::string error;
         cairo_surface_t* image = face_image(p.images, p.docs[s.document], s.face, view, error);
         if (image == nullptr) {
-            p.message = error;
+            p.message = translated_reason(error);
         } else {
             box = paper_cells(p, view, size.cols, rows, cell_w, cell_h);
             int stride = cairo_image_surface_get_stride(image);
@@ -194,7 +195,7 @@ Step apply(Preview& p, const PreviewInput& in) {
         std::size_t faces = p.docs[s.document].order.faces.size();
         p.typed.clear();
         if (n < 1 || n > faces) {
-            p.message = "no sheet " + std::to_string(n) + " (1-" + std::to_string(faces) + ")";
+            p.message = message_text(Message::preview_no_sheet, {std::to_string(n), std::to_string(faces)});
             break;
         }
         go_to(p, p.first_sheet[s.document] + n - 1);
@@ -236,6 +237,10 @@ bool prepare(Preview& p, const std::vector<std::vector<const SourceText*>>& docu
 PreviewResult preview_documents(const std::vector<std::vector<const SourceText*>>& documents,
                                 const CheckedOptions& options, std::time_t now, PictureMode mode) {
     PreviewResult result;
+    if (!picture_library_open()) {
+        result.status = 1;
+        return result;
+    }
     Preview p;
     std::string error;
     if (!prepare(p, documents, options, now, error) || !terminal_take(p.term, error)) {

@@ -1,12 +1,40 @@
-// Choosing and feeding libchafa: the terminal database read from the
-// environment, a canvas the size of the picture's cells, its output.
+// Choosing and feeding libchafa, opened when the run first previews: the
+// terminal database read from the environment, a canvas the size of the
+// picture's cells, its output.
 #include "printer/program/preview_picture.hpp"
 
 #include <chafa.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "printer/program/messages.hpp"
+#include "printer/program/shared_library.hpp"
+
 namespace {
+
+// Debian's libchafa0. A run that does not preview never loads it, nor GLib,
+// which it loads in turn.
+constexpr const char* chafa_soname = "libchafa.so.0";
+
+// Every function of libchafa the preview calls, typed from its header, and
+// the one of GLib its answer needs, found through libchafa.
+#define CHAFA_FUNCTIONS(F)                                                                             \
+    F(chafa_canvas_config_new) F(chafa_canvas_config_set_canvas_mode)                                  \
+    F(chafa_canvas_config_set_cell_geometry) F(chafa_canvas_config_set_dither_mode)                    \
+    F(chafa_canvas_config_set_geometry) F(chafa_canvas_config_set_pixel_mode)                          \
+    F(chafa_canvas_config_set_symbol_map) F(chafa_canvas_config_unref) F(chafa_canvas_draw_all_pixels) \
+    F(chafa_canvas_new) F(chafa_canvas_print) F(chafa_canvas_unref) F(chafa_symbol_map_add_by_tags)    \
+    F(chafa_symbol_map_new) F(chafa_symbol_map_unref) F(chafa_term_db_detect)                          \
+    F(chafa_term_db_get_default) F(chafa_term_db_get_fallback_info) F(chafa_term_info_have_seq)        \
+    F(chafa_term_info_set_seq) F(chafa_term_info_supplement) F(chafa_term_info_unref) F(g_string_free)
+
+struct ChafaFunctions {
+#define CHAFA_SLOT(name) decltype(&::name) name = nullptr;
+    CHAFA_FUNCTIONS(CHAFA_SLOT)
+#undef CHAFA_SLOT
+};
+ChafaFunctions libchafa;
 
 struct ModeName {
     const char* name;
@@ -22,19 +50,19 @@ ChafaTermInfo* info_of(const Picture& p) { return static_cast<ChafaTermInfo*>(p.
 // Sequences the database may not know for a terminal that draws them anyway
 // (it said so, or the user forced the mode).
 void supply_sequences(ChafaTermInfo* info, PictureMode mode) {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(info, fallback);
-    chafa_term_info_unref(fallback);
-    if (mode == PictureMode::sixel && !chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
-        chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
-        chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
+    ChafaTermDb* db = libchafa.chafa_term_db_get_default();
+    ChafaTermInfo* fallback = libchafa.chafa_term_db_get_fallback_info(db);
+    libchafa.chafa_term_info_supplement(info, fallback);
+    libchafa.chafa_term_info_unref(fallback);
+    if (mode == PictureMode::sixel && !libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+        libchafa.chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
+        libchafa.chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
     }
 }
 
 int colours_of(ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) return CHAFA_CANVAS_MODE_TRUECOLOR;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return CHAFA_CANVAS_MODE_INDEXED_240;
+    if (libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) return CHAFA_CANVAS_MODE_TRUECOLOR;
+    if (libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return CHAFA_CANVAS_MODE_INDEXED_240;
     return CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
@@ -55,20 +83,29 @@ const char* picture_mode_name(PictureMode mode) {
     return "detect";
 }
 
+bool picture_library_open() {
+    std::string reason;
+    void* library = library_open(chafa_soname, reason);
+    bool found = library != nullptr;
+#define CHAFA_FIND(name) found = found && library_function(library, #name, libchafa.name, reason);
+    CHAFA_FUNCTIONS(CHAFA_FIND)
+#undef CHAFA_FIND
+    if (!found) report(Message::preview_library_missing, {chafa_soname, reason});
+    return found;
+}
+
 void picture_open(Picture& p, PictureMode wanted, int sixel_answer) {
-    gchar** env = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
-    g_strfreev(env);
+    ChafaTermInfo* info = libchafa.chafa_term_db_detect(libchafa.chafa_term_db_get_default(), environ);
     // Colours as the environment tells them, before the fallback fills gaps.
     p.colours = colours_of(info);
     PictureMode mode = wanted;
     if (mode == PictureMode::detect) {
-        if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+        if (libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
             mode = PictureMode::kitty;
-        else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+        else if (libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
             mode = PictureMode::iterm2;
         else if (sixel_answer == 1 ||
-                 (sixel_answer < 0 && chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)))
+                 (sixel_answer < 0 && libchafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)))
             mode = PictureMode::sixel;
         else
             mode = PictureMode::symbols;
@@ -76,47 +113,47 @@ void picture_open(Picture& p, PictureMode wanted, int sixel_answer) {
     if (mode != PictureMode::symbols) supply_sequences(info, mode);
     p.mode = mode;
     p.term_info = info;
-    ChafaSymbolMap* map = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    ChafaSymbolMap* map = libchafa.chafa_symbol_map_new();
+    libchafa.chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
     p.symbol_map = map;
 }
 
 void picture_close(Picture& p) {
-    if (p.term_info != nullptr) chafa_term_info_unref(info_of(p));
-    if (p.symbol_map != nullptr) chafa_symbol_map_unref(static_cast<ChafaSymbolMap*>(p.symbol_map));
+    if (p.term_info != nullptr) libchafa.chafa_term_info_unref(info_of(p));
+    if (p.symbol_map != nullptr) libchafa.chafa_symbol_map_unref(static_cast<ChafaSymbolMap*>(p.symbol_map));
     p.term_info = nullptr;
     p.symbol_map = nullptr;
 }
 
 std::string picture_encode(const Picture& p, cairo_surface_t* image, int cols, int rows, int cell_w, int cell_h) {
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, cols, rows);
-    chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+    ChafaCanvasConfig* config = libchafa.chafa_canvas_config_new();
+    libchafa.chafa_canvas_config_set_geometry(config, cols, rows);
+    libchafa.chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
     switch (p.mode) {
     case PictureMode::sixel:
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+        libchafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
         // A fixed palette with its ramp of greys: a page is black on white,
         // and fewer colours to a band make half the bytes of a palette of its own.
-        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
+        libchafa.chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
         break;
-    case PictureMode::kitty: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY); break;
-    case PictureMode::iterm2: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2); break;
+    case PictureMode::kitty: libchafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY); break;
+    case PictureMode::iterm2: libchafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2); break;
     default:
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-        chafa_canvas_config_set_canvas_mode(config, static_cast<ChafaCanvasMode>(p.colours));
-        chafa_canvas_config_set_symbol_map(config, static_cast<ChafaSymbolMap*>(p.symbol_map));
+        libchafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        libchafa.chafa_canvas_config_set_canvas_mode(config, static_cast<ChafaCanvasMode>(p.colours));
+        libchafa.chafa_canvas_config_set_symbol_map(config, static_cast<ChafaSymbolMap*>(p.symbol_map));
         break;
     }
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_PREMULTIPLIED, cairo_image_surface_get_data(image),
+    libchafa.chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    ChafaCanvas* canvas = libchafa.chafa_canvas_new(config);
+    libchafa.chafa_canvas_config_unref(config);
+    libchafa.chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_PREMULTIPLIED, cairo_image_surface_get_data(image),
                                  cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
                                  cairo_image_surface_get_stride(image));
-    GString* out = chafa_canvas_print(canvas, info_of(p));
+    GString* out = libchafa.chafa_canvas_print(canvas, info_of(p));
     std::string bytes(out->str, out->len);
-    g_string_free(out, TRUE);
-    chafa_canvas_unref(canvas);
+    libchafa.g_string_free(out, TRUE);
+    libchafa.chafa_canvas_unref(canvas);
     return bytes;
 }
 

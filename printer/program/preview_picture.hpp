@@ -21,6 +21,11 @@ struct Picture {
     int colours = 0;             // ChafaCanvasMode
 };
 
+// Opens the library that draws the pictures, which only a run that previews
+// loads: false, said on standard error, when it cannot be loaded. Before
+// the calls below.
+bool picture_library_open();
+
 // Settles the mode: `wanted` unless it is detect; then the kitty or iTerm2
 // protocol when the environment names such a terminal, sixel when the
 // terminal said it draws sixels (`sixel_answer`: 1 yes, 0 no, -1 it did not

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "printer/layout/text_decode.hpp"
+#include "printer/program/messages.hpp"
 #include "printer/render/page_grid.hpp"
 
 namespace {
@@ -36,11 +37,13 @@ std::string fit_cells(const std::string& text, unsigned cells) {
 std::string page_numbers(const PagedDocument& doc, const SheetFace& face) {
     auto number = [&](long index) {
         return index < 0 || static_cast<std::size_t>(index) >= doc.pages.size()
-                   ? std::string("blank")
+                   ? message_text(Message::preview_blank)
                    : std::to_string(doc.options->first_page_number + index);
     };
-    if (doc.options->columns != 0) return face.left < 0 ? "blank" : "page " + number(face.left);
-    return "pages " + number(face.left) + ", " + number(face.right);
+    if (doc.options->columns != 0)
+        return face.left < 0 ? message_text(Message::preview_blank)
+                             : message_text(Message::preview_page, {number(face.left)});
+    return message_text(Message::preview_pages, {number(face.left), number(face.right)});
 }
 
 // A blank face counts for the file before it, as when it prints.
@@ -58,25 +61,39 @@ std::string file_of_face(const PagedDocument& doc, std::size_t face) {
 std::string status_line(const StatusFacts& f, int cols) {
     const PagedDocument& doc = *f.doc;
     const OptionBlock& o = doc.options.record();
-    std::string text = " " + file_of_face(doc, f.face) + "  sheet " + std::to_string(f.face + 1) + " of " +
-                       std::to_string(doc.order.faces.size()) + ": " + page_numbers(doc, doc.order.faces[f.face]);
+    std::string sheet = message_text(Message::preview_sheet,
+                                     {std::to_string(f.face + 1), std::to_string(doc.order.faces.size()),
+                                      page_numbers(doc, doc.order.faces[f.face])});
+    std::string rest = "  " + sheet;
     if (doc.order.second_pass < doc.order.faces.size())
-        text += f.face < doc.order.second_pass ? " (first pass)" : " (second pass)";
-    text += std::string("  ") + paper_name(o.paper_size) +
-            (sheet_is_landscape(doc.options) ? " landscape" : " portrait");
-    if (o.columns == 0) text += " booklet";
+        rest += " " + message_text(f.face < doc.order.second_pass ? Message::preview_first_pass
+                                                                 : Message::preview_second_pass);
+    rest += "  " + message_text(sheet_is_landscape(doc.options) ? Message::preview_landscape
+                                                                : Message::preview_portrait,
+                                {paper_name(o.paper_size)});
+    if (o.columns == 0) rest += " " + message_text(Message::preview_booklet);
     if (f.zoom > 1) {
         char z[16];
         std::snprintf(z, sizeof z, "  x%g", f.zoom);
-        text += z;
+        rest += z;
     }
     if (f.documents > 1)
-        text += "  document " + std::to_string(f.document + 1) + " of " + std::to_string(f.documents);
+        rest += "  " + message_text(Message::preview_document,
+                                    {std::to_string(f.document + 1), std::to_string(f.documents)});
     if (!f.typed.empty())
-        text += "  go to sheet: " + f.typed + "_";
+        rest += "  " + message_text(Message::preview_go_to, {f.typed});
     else if (!f.message.empty())
-        text += "  " + f.message;
-    else
-        text += f.zoom > 1 ? "  arrows move  PgDn PgUp +/- p q" : "  Space PgUp Home End n+Enter +/- p q";
-    return fit_cells(text, static_cast<unsigned>(std::max(1, cols - 1)));
+        rest += "  " + f.message;
+    // Too wide, the file's name gives way from its start, down to a few
+    // columns, so that the sheet and what was typed or said are still seen;
+    // the keys come last and are cut first.
+    const unsigned width = static_cast<unsigned>(std::max(1, cols - 1));
+    std::string name = file_of_face(doc, f.face);
+    const unsigned others = 1 + columns_of(rest);
+    const unsigned least = std::min(columns_of(name), 12u);
+    if (others + columns_of(name) > width)
+        name = last_columns(name, std::max(least, width > others ? width - others : 0));
+    if (f.typed.empty() && f.message.empty())
+        rest += "  " + message_text(f.zoom > 1 ? Message::preview_zoomed_keys : Message::preview_keys);
+    return fit_cells(" " + name + rest, width);
 }

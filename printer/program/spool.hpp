@@ -4,6 +4,10 @@
 
 #include "printer/layout/checked_options.hpp"
 
+// Opens the spooler's library, which only a run that spools loads: false,
+// said on standard error, when it cannot be loaded. Before the calls below.
+bool spool_open();
+
 // The destination: -P NAME, else LPDEST, else PRINTER, else the user's CUPS
 // default, else the spooler's; empty when there is none, with the reason in
 // `why_none`.

@@ -159,4 +159,28 @@ TEST(Layout, FileNameThatIsNotUtf8) {
     EXPECT_EQ(utf8_of(page.headings[0]), "a〓b");
 }
 
+TEST(Layout, ControlBytesInHeadingsAsTheTextShowsThem) {
+    // In the name and in the heading's own text: ^[ with control_code_mode
+    // 0, a space with 1; a tab is a space either way.
+    struct Case {
+        std::uint16_t control_code_mode;
+        const char* expected;
+    } cases[] = {
+        {0, "^A a^[]0;x^G b.txt"},
+        {1, "  a ]0;x  b.txt"},
+    };
+    for (const Case& c : cases) {
+        OptionBlock o = small_grid();
+        o.heading_print = 0;
+        o.control_code_mode = c.control_code_mode;
+        o.headings[0].position = 1;
+        std::strcpy(o.headings[0].text, "\x01\t%N");
+        SourceText t = utf8_text("");
+        t.name = "a\x1b]0;x\x07\tb.txt";
+        LogicalPage page;
+        expand_headings(check_options(o), t, 1, 0, page);
+        EXPECT_EQ(utf8_of(page.headings[0]), c.expected) << c.control_code_mode;
+    }
+}
+
 }  // namespace

@@ -195,6 +195,11 @@ TEST(PreviewStatus, CutToTheWidthWithoutSplittingACharacter) {
         {"a.txt", 40, " a.txt  sheet 1 of 1: pages 1, blank  A"},
         {"日本.txt", 5, " 日 "},  // 本 would take cells 4-5 of 4
         {"日本.txt", 6, " 日本"},
+        // A name too long for the line gives way from its start, so the
+        // sheet shows; the keys are cut first.
+        {"長い名前のファイル_2026年12月_第三四半期の報告書.txt", 72,
+         " ...期の報告書.txt  sheet 1 of 1: pages 1, blank  A4 landscape booklet "},
+        {"長い名前のファイル_2026年12月_第三四半期の報告書.txt", 30, " ...告書.txt  sheet 1 of 1: p"},
         {"a\x1b[2J", 12, " a?[2J  she"},
     };
     for (const Case& c : cases) {

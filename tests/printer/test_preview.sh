@@ -174,6 +174,30 @@ start -o printed.pdf five.txt
 tmux -L "$socket" send-keys p
 handed_back p 0
 [ "$(sheets printed.pdf 2>/dev/null)" = 5 ] || fail "p: printed.pdf has $(sheets printed.pdf 2>/dev/null) pages, not 5"
+# The second of two documents keeps its name among them: printed-2.pdf.
+rm -f printed.pdf
+head -n "$lines" five.txt > one.txt
+start -o printed.pdf five.txt one.txt
+tmux -L "$socket" send-keys End
+wait_for 24 "document 2 of 2" || fail "End on two documents: $(status)"
+tmux -L "$socket" send-keys p
+handed_back "p on the second document" 0
+[ ! -e printed.pdf ] || fail "p on the second document wrote printed.pdf"
+[ "$(sheets printed-2.pdf 2>/dev/null)" = 1 ] || fail "p on the second document: printed-2.pdf has $(sheets printed-2.pdf 2>/dev/null) pages, not 1"
+
+# In a Japanese locale the status line is Japanese; a long name gives way
+# from its start to the sheet.
+long="長い名前のファイル_2026年12月_第三四半期の報告書.txt"
+cp five.txt "$long"
+e2e_cleanup_server
+socket="$first_socket-ja"
+tmux -L "$socket" -f /dev/null new -d -x 80 -y 25 \
+    "cd '$work'; LC_ALL=ja_JP.UTF-8 '$program' --preview=symbols /I0 '$long'; sleep 60"
+wait_for 24 "1/3 枚目: 1, 2 ページ  A4 横 小冊子" || fail "Japanese status line: $(row 24)"
+row 24 | grep -qF " ...イル_2026年12月_第三四半期の報告書.txt  1/3" || fail "the long name: $(row 24)"
+tmux -L "$socket" send-keys 9 Enter
+wait_for 24 "9 枚目はありません (1-3)" || fail "Japanese message: $(row 24)"
+e2e_cleanup_server
 
 # No terminal on standard output, or a mode it does not have: usage errors.
 "$program" --preview five.txt > out.txt 2> err.txt
