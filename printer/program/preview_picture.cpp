@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "printer/program/messages.hpp"
-#include "printer/program/shared_library.hpp"
+#include "platform/shared_library.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "printer/program/messages.hpp"
-#include "printer/program/shared_library.hpp"
+#include "platform/shared_library.hpp"
 #include "printer/render/page_grid.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // Shared libraries opened on demand through the dynamic loader.
-#include "printer/program/shared_library.hpp"
+#include "platform/shared_library.hpp"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,8 @@
-// Opening a shared library when a run first needs it, not at every start,
+// Opening a shared library when a program first needs it, not at every start,
 // and finding its functions by name into pointers typed from the library's
 // own header: the print program links only what every run uses, and opens
-// the spooler's library when it spools and the preview's when it previews.
+// the spooler's library when it spools and the preview's when it previews;
+// the utility opens ICU when a host name first needs composing.
 #pragma once
 #include <string>
 
