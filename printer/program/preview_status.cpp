@@ -89,10 +89,9 @@ std::string status_line(const StatusFacts& f, int cols) {
     // the keys come last and are cut first.
     const unsigned width = static_cast<unsigned>(std::max(1, cols - 1));
     std::string name = file_of_face(doc, f.face);
-    const unsigned others = 1 + columns_of(rest);
-    const unsigned least = std::min(columns_of(name), 12u);
-    if (others + columns_of(name) > width)
-        name = last_columns(name, std::max(least, width > others ? width - others : 0));
+    const unsigned others = 1 + columns_of(rest), name_columns = columns_of(name);
+    if (others + name_columns > width)
+        name = last_columns(name, std::max(std::min(name_columns, 12u), width > others ? width - others : 0));
     if (f.typed.empty() && f.message.empty())
         rest += "  " + message_text(f.zoom > 1 ? Message::preview_zoomed_keys : Message::preview_keys);
     return fit_cells(" " + name + rest, width);

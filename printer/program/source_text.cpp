@@ -114,6 +114,21 @@ int stream_file(std::string& dir) {
     return fd;
 }
 
+// Writes all of `bytes` to `out`; false (errno set) when it cannot.
+bool write_all(int out, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(out, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // Copies a stream (a pipe, a device, a terminal) into a temporary file;
 // its descriptor, or -1 with the reason.
 int keep_stream(int in, std::string& reason) {
@@ -133,32 +148,12 @@ int keep_stream(int in, std::string& reason) {
             return -1;
         }
         if (got == 0) return out;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t n = write(out, buffer + put, static_cast<std::size_t>(got - put));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                reason = message_text(Message::input_spool_failed, {dir, std::strerror(n < 0 ? errno : ENOSPC)});
-                close(out);
-                return -1;
-            }
-            put += n;
+        if (!write_all(out, reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got))) {
+            reason = message_text(Message::input_spool_failed, {dir, std::strerror(errno)});
+            close(out);
+            return -1;
         }
     }
-}
-
-// Writes all of `bytes` to `out`; false (errno set) when it cannot.
-bool write_all(int out, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(out, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Whether the open file `fd` starts with a UTF-16 byte order mark (FF FE or
